@@ -1,0 +1,3 @@
+#include "MainFlutterWindow.h"
+
+bool MainFlutterWindow::setDockIcon(bool /*useLightIcon*/) { return false; }

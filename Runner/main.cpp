@@ -1,0 +1,5 @@
+#include <cstdlib>
+
+#include "NSApplication.h"
+
+int main(int argc, const char* argv[]) { std::exit(NSApplicationMain(argc, argv)); }

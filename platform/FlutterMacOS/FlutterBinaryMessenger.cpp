@@ -1,0 +1,45 @@
+#include "FlutterBinaryMessenger.h"
+
+void FlutterBinaryMessenger::setMessageHandlerOnChannel(const std::string& channel,
+                                                        FlutterBinaryMessageHandler handler) {
+  if (handler) {
+    handlers_[channel] = std::move(handler);
+  } else {
+    handlers_.erase(channel);
+  }
+}
+
+bool FlutterBinaryMessenger::hasHandlerOnChannel(const std::string& channel) const {
+  return handlers_.find(channel) != handlers_.end();
+}
+
+void FlutterBinaryMessenger::sendOnChannel(const std::string& channel,
+                                           const std::vector<std::uint8_t>& message) {
+  if (auto connection = interfaceLayer_.lock()) connection->receiveMessage(channel, message);
+}
+
+std::vector<std::uint8_t> FlutterBinaryMessenger::deliverFromInterfaceLayer(
+    const std::string& channel, const std::vector<std::uint8_t>& message) {
+  auto found = handlers_.find(channel);
+  if (found == handlers_.end()) return {};
+
+  struct Exchange {
+    bool handlerReturned = false;
+    std::vector<std::uint8_t> reply;
+  };
+  auto exchange = std::make_shared<Exchange>();
+  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = weak_from_this();
+  // A copy, so that a handler replacing itself while it runs stays alive until it returns.
+  FlutterBinaryMessageHandler handler = found->second;
+  handler(message, [exchange, weakMessenger](std::vector<std::uint8_t> reply) {
+    if (exchange->handlerReturned) {
+      if (auto messenger = weakMessenger.lock()) {
+        messenger->recordContractFault("a method call was answered after its handler returned");
+      }
+      return;
+    }
+    exchange->reply = std::move(reply);
+  });
+  exchange->handlerReturned = true;
+  return std::move(exchange->reply);
+}

@@ -1,0 +1,59 @@
+#include "FlutterMethodChannel.h"
+
+#include "FlutterCodecs.h"
+
+namespace {
+
+std::vector<std::uint8_t> encodeReply(const FlutterReply& reply) {
+  if (const auto* value = std::get_if<Value>(&reply)) {
+    return FlutterStandardMethodCodec::encodeSuccessEnvelope(*value);
+  }
+  if (const auto* error = std::get_if<FlutterError>(&reply)) {
+    return FlutterStandardMethodCodec::encodeErrorEnvelope(*error);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<FlutterMethodChannel> FlutterMethodChannel::methodChannelWithName(
+    const std::string& name, const std::shared_ptr<FlutterBinaryMessenger>& messenger) {
+  return std::make_shared<FlutterMethodChannel>(name, messenger);
+}
+
+FlutterMethodChannel::FlutterMethodChannel(std::string name,
+                                           const std::shared_ptr<FlutterBinaryMessenger>& messenger)
+    : name_(std::move(name)), messenger_(messenger) {}
+
+void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler) {
+  auto messenger = messenger_.lock();
+  if (!messenger) return;
+  if (!handler) {
+    messenger->setMessageHandlerOnChannel(name_, nullptr);
+    return;
+  }
+  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = messenger;
+  messenger->setMessageHandlerOnChannel(
+      name_, [handler = std::move(handler), weakMessenger](const std::vector<std::uint8_t>& message,
+                                                           FlutterBinaryReply reply) {
+        auto call = FlutterStandardMethodCodec::decodeMethodCall(message);
+        if (!call) {
+          reply(FlutterStandardMethodCodec::encodeErrorEnvelope(
+              FlutterError::errorWithCode("MALFORMED_MESSAGE", call.error)));
+          return;
+        }
+        FlutterResult result(
+            [reply](FlutterReply answer) { reply(encodeReply(answer)); },
+            [weakMessenger](const std::string& fault) {
+              if (auto strong = weakMessenger.lock()) strong->recordContractFault(fault);
+            });
+        handler(*call.value, std::move(result));
+      });
+}
+
+void FlutterMethodChannel::invokeMethod(const std::string& method, const Value& arguments) {
+  if (auto messenger = messenger_.lock()) {
+    messenger->sendOnChannel(name_, FlutterStandardMethodCodec::encodeMethodCall(
+                                        FlutterMethodCall(method, arguments)));
+  }
+}

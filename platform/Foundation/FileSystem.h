@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Small file helpers shared by the stand-ins that keep files (user defaults, the autostart
+// entry, the property-list readers). They report failure by their result and never throw.
+
+// The whole contents of the regular file at `path`, or nothing when it cannot be read.
+std::optional<std::string> readFileContents(const std::string& path);
+
+// Replaces the file at `path` with `contents` so that a crash at any moment leaves either the
+// old or the new file in place: writes a temporary file beside it, syncs it, renames it over
+// `path`, then syncs the folder. Answers false (and leaves the old file untouched) on failure.
+bool writeFileAtomically(const std::string& path, std::string_view contents);
+
+// Creates `path` and any missing parent folders, each new one with mode 0700. Answers true when
+// `path` is a folder afterwards.
+bool createDirectoryPath(const std::string& path);
+
+// The folder part of `path` ("" for a bare name).
+std::string parentDirectory(const std::string& path);
+
+// True when something (a file, folder or link) exists at `path`.
+bool fileExists(const std::string& path);

@@ -1,0 +1,59 @@
+#include "NSString.h"
+
+#include <cstdint>
+
+namespace {
+
+// Decodes the UTF-8 sequence starting at `text[at]`; answers its code point and length, or a
+// length of 0 when the bytes there are not valid UTF-8.
+std::pair<std::uint32_t, std::size_t> decodeCodePoint(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || at + length > text.size()) return {0, 0};
+  std::uint32_t codePoint = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
+    codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
+  }
+  return {codePoint, length};
+}
+
+bool isWhitespaceOrNewline(std::uint32_t c) {
+  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+std::string stringByTrimmingWhitespaceAndNewlines(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto [codePoint, length] = decodeCodePoint(text, start);
+    if (length == 0 || !isWhitespaceOrNewline(codePoint)) break;
+    start += length;
+  }
+  // Scan forward from `start`, remembering where the last non-blank character ended.
+  std::size_t end = start;
+  for (std::size_t at = start; at < text.size();) {
+    auto [codePoint, length] = decodeCodePoint(text, at);
+    if (length == 0) {
+      at += 1;
+      end = at;
+      continue;
+    }
+    at += length;
+    if (!isWhitespaceOrNewline(codePoint)) end = at;
+  }
+  return std::string(text.substr(start, end - start));
+}
+
+std::string lowercaseString(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}

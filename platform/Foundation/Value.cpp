@@ -1,0 +1,61 @@
+#include "Value.h"
+
+namespace {
+
+bool holdsChildren(const Value& value) {
+  if (const auto* array = value.asArray()) return !array->empty();
+  if (const auto* dictionary = value.asDictionary()) return !dictionary->empty();
+  return false;
+}
+
+// Moves every child that has children of its own out of `value` into `pending`, then frees the
+// rest, so that no destructor below this one has anything nested to free.
+void detachChildren(Value& value, std::vector<Value>& pending) {
+  if (auto* array = value.asArray()) {
+    for (auto& child : *array) {
+      if (holdsChildren(child)) pending.push_back(std::move(child));
+    }
+    array->clear();
+  } else if (auto* dictionary = value.asDictionary()) {
+    for (auto& [key, child] : *dictionary) {
+      if (holdsChildren(key)) pending.push_back(std::move(key));
+      if (holdsChildren(child)) pending.push_back(std::move(child));
+    }
+    dictionary->clear();
+  }
+}
+
+}  // namespace
+
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+
+Value::~Value() {
+  if (!holdsChildren(*this)) return;
+  std::vector<Value> pending;
+  detachChildren(*this, pending);
+  while (!pending.empty()) {
+    Value next = std::move(pending.back());
+    pending.pop_back();
+    detachChildren(next, pending);
+  }
+}
+
+bool Value::boolValue() const {
+  if (const auto* boolean = asBoolean()) return *boolean;
+  if (const auto* integer = asInteger()) return *integer != 0;
+  if (const auto* number = asDouble()) return *number != 0.0;
+  return false;
+}
+
+const Value* Value::objectForKey(std::string_view key) const {
+  const auto* dictionary = asDictionary();
+  if (dictionary == nullptr) return nullptr;
+  for (const auto& [candidate, value] : *dictionary) {
+    const auto* text = candidate.asString();
+    if (text != nullptr && *text == key) return &value;
+  }
+  return nullptr;
+}
+
+bool Value::operator==(const Value& other) const { return storage_ == other.storage_; }
