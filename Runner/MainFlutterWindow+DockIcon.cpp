@@ -1,3 +1,5 @@
 #include "MainFlutterWindow.h"
 
-bool MainFlutterWindow::setDockIcon(bool /*useLightIcon*/) { return false; }
+bool MainFlutterWindow::setDockIcon(bool /*useLightIcon*/) {
+  return false;
+}

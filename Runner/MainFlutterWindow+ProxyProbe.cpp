@@ -1,8 +1,12 @@
 #include "MainFlutterWindow.h"
 
-bool MainFlutterWindow::hasSystemProxyValue() { return false; }
+bool MainFlutterWindow::hasSystemProxyValue() {
+  return false;
+}
 
-bool MainFlutterWindow::hasProxyValue(const Value::Dictionary& /*settings*/) { return false; }
+bool MainFlutterWindow::hasProxyValue(const Value::Dictionary& /*settings*/) {
+  return false;
+}
 
 bool MainFlutterWindow::hasEnabledProxy(const Value::Dictionary& /*settings*/,
                                         std::string_view /*enableKey*/,
@@ -10,4 +14,6 @@ bool MainFlutterWindow::hasEnabledProxy(const Value::Dictionary& /*settings*/,
   return false;
 }
 
-bool MainFlutterWindow::isEnabled(const Value* /*value*/) { return false; }
+bool MainFlutterWindow::isEnabled(const Value* /*value*/) {
+  return false;
+}

@@ -17,13 +17,13 @@ void MainFlutterWindow::setupWeakWindowChannel(
   if (!property) return;
 
   auto box = std::make_shared<WeakWindowBox>(WeakWindowBox{weak_from_this()});
-  property->setMethodCallHandler([box, answer](const FlutterMethodCall& call,
-                                               FlutterResult result) {
-    auto window = std::static_pointer_cast<MainFlutterWindow>(box->window.lock());
-    if (!window) {
-      result(FlutterError::errorWithCode("UNAVAILABLE", "Window unavailable"));
-      return;
-    }
-    answer(*window, call, result);
-  });
+  property->setMethodCallHandler(
+      [box, answer](const FlutterMethodCall& call, FlutterResult result) {
+        auto window = std::static_pointer_cast<MainFlutterWindow>(box->window.lock());
+        if (!window) {
+          result(FlutterError::errorWithCode("UNAVAILABLE", "Window unavailable"));
+          return;
+        }
+        answer(*window, call, result);
+      });
 }

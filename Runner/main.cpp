@@ -2,4 +2,6 @@
 
 #include "NSApplication.h"
 
-int main(int argc, const char* argv[]) { std::exit(NSApplicationMain(argc, argv)); }
+int main(int argc, const char* argv[]) {
+  std::exit(NSApplicationMain(argc, argv));
+}

@@ -14,7 +14,9 @@ std::shared_ptr<NSApplication> NSApplication::sharedApplication() {
   return NSApp;
 }
 
-void NSApplication::resetForTesting() { NSApp = std::make_shared<NSApplication>(); }
+void NSApplication::resetForTesting() {
+  NSApp = std::make_shared<NSApplication>();
+}
 
 std::vector<std::shared_ptr<NSWindow>> NSApplication::windows() const {
   std::vector<std::shared_ptr<NSWindow>> snapshot;
@@ -25,7 +27,9 @@ std::vector<std::shared_ptr<NSWindow>> NSApplication::windows() const {
   return snapshot;
 }
 
-void NSApplication::activateIgnoringOtherApps(bool /*flag*/) { ++activationCount_; }
+void NSApplication::activateIgnoringOtherApps(bool /*flag*/) {
+  ++activationCount_;
+}
 
 void NSApplication::run() {
   running_ = true;
@@ -35,7 +39,9 @@ void NSApplication::run() {
   running_ = false;
 }
 
-void NSApplication::stop(const void* /*sender*/) { stopRequested_ = true; }
+void NSApplication::stop(const void* /*sender*/) {
+  stopRequested_ = true;
+}
 
 NSApplicationTerminateReply NSApplication::terminate(const void* sender) {
   auto currentDelegate = delegate();
@@ -70,9 +76,9 @@ void NSApplication::windowDidClose(NSWindow& window) {
 int NSApplicationMain(int /*argc*/, const char* /*argv*/[]) {
   auto application = NSApplication::sharedApplication();
   const Value* nibName = NSBundle::mainBundle()->infoDictionary().objectForKey("NSMainNibFile");
-  const NSNibDescription* description =
-      nibName != nullptr && nibName->asString() != nullptr ? NSNib::named(*nibName->asString())
-                                                           : nullptr;
+  const NSNibDescription* description = nibName != nullptr && nibName->asString() != nullptr
+                                            ? NSNib::named(*nibName->asString())
+                                            : nullptr;
   if (description == nullptr) return 1;
 
   NSNibTopLevelObjects objects = NSNib::instantiate(*description);

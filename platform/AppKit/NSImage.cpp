@@ -4,7 +4,9 @@ std::shared_ptr<NSImage> NSImage::imageWithContentsOfFile(const std::string& /*p
   return nullptr;
 }
 
-std::shared_ptr<NSImage> NSImage::imageNamed(const std::string& /*name*/) { return nullptr; }
+std::shared_ptr<NSImage> NSImage::imageNamed(const std::string& /*name*/) {
+  return nullptr;
+}
 
 NSImage::NSImage(std::string sourcePath, CGSize size)
     : sourcePath_(std::move(sourcePath)), size_(size) {}

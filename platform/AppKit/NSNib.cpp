@@ -25,9 +25,8 @@ NSNibTopLevelObjects NSNib::instantiate(const NSNibDescription& description) {
   if (description.delegateClass) objects.delegate = description.delegateClass();
   NSApplication::sharedApplication()->setDelegate(objects.delegate);
   for (const auto& windowDescription : description.windows) {
-    auto window = windowDescription.windowClass(windowDescription.contentRect,
-                                                windowDescription.styleMask,
-                                                NSBackingStoreBuffered, false);
+    auto window = windowDescription.windowClass(
+        windowDescription.contentRect, windowDescription.styleMask, NSBackingStoreBuffered, false);
     window->setTitle(windowDescription.title);
     window->setReleasedWhenClosed(windowDescription.releasedWhenClosed);
     objects.windows.push_back(std::move(window));

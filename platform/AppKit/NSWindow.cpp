@@ -21,7 +21,9 @@ NSWindow::~NSWindow() {
   WindowServer::shared().removeWindow(this);
 }
 
-void NSWindow::awakeFromNib() { PlatformTrace::record("NSWindow.awakeFromNib"); }
+void NSWindow::awakeFromNib() {
+  PlatformTrace::record("NSWindow.awakeFromNib");
+}
 
 void NSWindow::orderWindow(NSWindowOrderingMode mode, NSInteger relativeTo) {
   PlatformTrace::record("NSWindow.orderWindow " + std::to_string(mode));
@@ -55,7 +57,9 @@ void NSWindow::setContentViewController(std::shared_ptr<NSViewController> contro
   if (contentViewController_) frame_.size = contentViewController_->viewFrame().size;
 }
 
-void NSWindow::setIsVisible(bool visible) { orderWindow(visible ? NSWindowAbove : NSWindowOut, 0); }
+void NSWindow::setIsVisible(bool visible) {
+  orderWindow(visible ? NSWindowAbove : NSWindowOut, 0);
+}
 
 void NSWindow::makeKeyAndOrderFront(const void* /*sender*/) {
   PlatformTrace::record("NSWindow.makeKeyAndOrderFront");

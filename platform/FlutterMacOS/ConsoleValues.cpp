@@ -81,7 +81,9 @@ bool hasOnlyDistinctTextKeys(const Value::Dictionary& dictionary) {
 
 }  // namespace
 
-std::optional<Value> valueFromConsoleJSON(const ConsoleJSON& json) { return convert(json, 0); }
+std::optional<Value> valueFromConsoleJSON(const ConsoleJSON& json) {
+  return convert(json, 0);
+}
 
 ConsoleJSON consoleJSONFromValue(const Value& value) {
   switch (value.kind()) {
@@ -123,7 +125,8 @@ ConsoleJSON consoleJSONFromValue(const Value& value) {
       }
       ConsoleJSON pairs = ConsoleJSON::array();
       for (const auto& [key, element] : dictionary) {
-        pairs.push_back(ConsoleJSON::array({consoleJSONFromValue(key), consoleJSONFromValue(element)}));
+        pairs.push_back(
+            ConsoleJSON::array({consoleJSONFromValue(key), consoleJSONFromValue(element)}));
       }
       return ConsoleJSON{{"$map", std::move(pairs)}};
     }

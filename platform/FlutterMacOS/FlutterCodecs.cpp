@@ -428,6 +428,5 @@ FlutterDecoded<FlutterEnvelope> FlutterStandardMethodCodec::decodeEnvelope(
   }
   std::optional<std::string> text;
   if (message.asString() != nullptr) text = *message.asString();
-  return {FlutterEnvelope(FlutterError(*code.asString(), std::move(text), std::move(details))),
-          {}};
+  return {FlutterEnvelope(FlutterError(*code.asString(), std::move(text), std::move(details))), {}};
 }

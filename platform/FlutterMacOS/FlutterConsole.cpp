@@ -199,8 +199,8 @@ ConsoleJSON FlutterConsole::handleRawMessage(const ConsoleJSON& request) {
   if (!bytes) throw BadRequest{"\"message\" must be hexadecimal bytes"};
   auto current = engine();
   if (!current) throw BadRequest{"no engine is running"};
-  return ConsoleJSON{
-      {"reply", hexFromBytes(current->binaryMessenger()->deliverFromInterfaceLayer(channel, *bytes))}};
+  return ConsoleJSON{{"reply", hexFromBytes(current->binaryMessenger()->deliverFromInterfaceLayer(
+                                   channel, *bytes))}};
 }
 
 ConsoleJSON FlutterConsole::handleSystem(const ConsoleJSON& request) {

@@ -42,7 +42,8 @@ class FlutterConsole : public FlutterInterfaceLayer,
   // FlutterInterfaceLayer
   void engineDidStart(const std::shared_ptr<FlutterEngine>& engine) override;
   // FlutterInterfaceLayerConnection
-  void receiveMessage(const std::string& channel, const std::vector<std::uint8_t>& message) override;
+  void receiveMessage(const std::string& channel,
+                      const std::vector<std::uint8_t>& message) override;
 
  private:
   ConsoleJSON handleRequest(const ConsoleJSON& request);

@@ -1,6 +1,7 @@
 #include "FlutterMethodChannel.h"
 
 #include "FlutterCodecs.h"
+#include "PlatformTrace.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ FlutterMethodChannel::FlutterMethodChannel(std::string name,
     : name_(std::move(name)), messenger_(messenger) {}
 
 void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler) {
+  PlatformTrace::record("FlutterMethodChannel.setMethodCallHandler " + name_);
   auto messenger = messenger_.lock();
   if (!messenger) return;
   if (!handler) {
@@ -42,18 +44,18 @@ void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler
               FlutterError::errorWithCode("MALFORMED_MESSAGE", call.error)));
           return;
         }
-        FlutterResult result(
-            [reply](FlutterReply answer) { reply(encodeReply(answer)); },
-            [weakMessenger](const std::string& fault) {
-              if (auto strong = weakMessenger.lock()) strong->recordContractFault(fault);
-            });
+        FlutterResult result([reply](FlutterReply answer) { reply(encodeReply(answer)); },
+                             [weakMessenger](const std::string& fault) {
+                               if (auto strong = weakMessenger.lock())
+                                 strong->recordContractFault(fault);
+                             });
         handler(*call.value, std::move(result));
       });
 }
 
 void FlutterMethodChannel::invokeMethod(const std::string& method, const Value& arguments) {
   if (auto messenger = messenger_.lock()) {
-    messenger->sendOnChannel(name_, FlutterStandardMethodCodec::encodeMethodCall(
-                                        FlutterMethodCall(method, arguments)));
+    messenger->sendOnChannel(
+        name_, FlutterStandardMethodCodec::encodeMethodCall(FlutterMethodCall(method, arguments)));
   }
 }

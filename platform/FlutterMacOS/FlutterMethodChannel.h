@@ -9,7 +9,8 @@
 #include "FlutterResult.h"
 
 // Handles one method call; must answer `result` exactly once, before it returns.
-using FlutterMethodCallHandler = std::function<void(const FlutterMethodCall& call, FlutterResult result)>;
+using FlutterMethodCallHandler =
+    std::function<void(const FlutterMethodCall& call, FlutterResult result)>;
 
 // A named method channel on a messenger, using the standard method codec.
 //

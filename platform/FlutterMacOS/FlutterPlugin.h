@@ -31,5 +31,6 @@ class FlutterPluginRegistry {
  public:
   virtual ~FlutterPluginRegistry() = default;
   // Always answers a registrar. Each key is meant to be asked for once.
-  virtual std::shared_ptr<FlutterPluginRegistrar> registrarForPlugin(const std::string& pluginKey) = 0;
+  virtual std::shared_ptr<FlutterPluginRegistrar> registrarForPlugin(
+      const std::string& pluginKey) = 0;
 };

@@ -47,8 +47,8 @@ bool writeFileAtomically(const std::string& path, std::string_view contents) {
   std::string temporary = path + ".tmp-XXXXXX";
   int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) return false;
-  bool written = writeAll(descriptor, contents) && ::fchmod(descriptor, 0600) == 0 &&
-                 ::fsync(descriptor) == 0;
+  bool written =
+      writeAll(descriptor, contents) && ::fchmod(descriptor, 0600) == 0 && ::fsync(descriptor) == 0;
   written = (::close(descriptor) == 0) && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -56,7 +56,9 @@ NSBundle::NSBundle(std::string bundlePath)
   if (info && info->asDictionary() != nullptr) infoDictionary_ = std::move(*info);
 }
 
-std::string NSBundle::resourcePath() const { return bundlePath_ + "/Contents/Resources"; }
+std::string NSBundle::resourcePath() const {
+  return bundlePath_ + "/Contents/Resources";
+}
 
 std::string NSBundle::executablePath() const {
   if (!runningExecutable_.empty()) return runningExecutable_;
@@ -67,8 +69,7 @@ std::string NSBundle::executablePath() const {
 
 std::string NSBundle::bundleIdentifier() const {
   const Value* identifier = infoDictionary_.objectForKey("CFBundleIdentifier");
-  return identifier != nullptr && identifier->asString() != nullptr ? *identifier->asString()
-                                                                     : "";
+  return identifier != nullptr && identifier->asString() != nullptr ? *identifier->asString() : "";
 }
 
 std::optional<std::string> NSBundle::pathForResource(const std::string& name,

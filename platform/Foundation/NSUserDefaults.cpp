@@ -13,14 +13,15 @@ std::shared_ptr<NSUserDefaults>& sharedDefaults() {
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
   auto& defaults = sharedDefaults();
   if (!defaults) {
-    defaults = std::make_shared<NSUserDefaults>(xdgConfigHome() + "/Preferences/" +
-                                                NSBundle::mainBundle()->bundleIdentifier() +
-                                                ".plist");
+    defaults = std::make_shared<NSUserDefaults>(
+        xdgConfigHome() + "/Preferences/" + NSBundle::mainBundle()->bundleIdentifier() + ".plist");
   }
   return defaults;
 }
 
-void NSUserDefaults::resetStandardUserDefaultsForTesting() { sharedDefaults() = nullptr; }
+void NSUserDefaults::resetStandardUserDefaultsForTesting() {
+  sharedDefaults() = nullptr;
+}
 
 NSUserDefaults::NSUserDefaults(std::string path)
     : path_(std::move(path)), values_(Value::Dictionary{}) {}
@@ -45,4 +46,6 @@ const Value* NSUserDefaults::objectForKey(const std::string& key) const {
   return values_.objectForKey(key);
 }
 
-bool NSUserDefaults::synchronize() { return false; }
+bool NSUserDefaults::synchronize() {
+  return false;
+}

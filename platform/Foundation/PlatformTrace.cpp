@@ -7,7 +7,9 @@ PlatformTrace::Recorder& installedRecorder() {
 }
 }  // namespace
 
-void PlatformTrace::setRecorder(Recorder recorder) { installedRecorder() = std::move(recorder); }
+void PlatformTrace::setRecorder(Recorder recorder) {
+  installedRecorder() = std::move(recorder);
+}
 
 void PlatformTrace::record(std::string_view event) {
   if (const auto& recorder = installedRecorder()) recorder(event);

@@ -58,4 +58,6 @@ const Value* Value::objectForKey(std::string_view key) const {
   return nullptr;
 }
 
-bool Value::operator==(const Value& other) const { return storage_ == other.storage_; }
+bool Value::operator==(const Value& other) const {
+  return storage_ == other.storage_;
+}

@@ -110,9 +110,9 @@ class Value {
   bool operator==(const Value& other) const;
 
  private:
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Data,
-                               struct Date, Int32List, Int64List, Float32List, Float64List,
-                               Array, Dictionary>;
+  using Storage =
+      std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, struct Date,
+                   Int32List, Int64List, Float32List, Float64List, Array, Dictionary>;
   Storage storage_;
 };
 

@@ -26,5 +26,9 @@ std::string baseDirectory(const char* variable, const char* defaultBelowHome) {
 
 }  // namespace
 
-std::string xdgConfigHome() { return baseDirectory("XDG_CONFIG_HOME", ".config"); }
-std::string xdgDataHome() { return baseDirectory("XDG_DATA_HOME", ".local/share"); }
+std::string xdgConfigHome() {
+  return baseDirectory("XDG_CONFIG_HOME", ".config");
+}
+std::string xdgDataHome() {
+  return baseDirectory("XDG_DATA_HOME", ".local/share");
+}

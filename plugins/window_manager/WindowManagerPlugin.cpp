@@ -24,7 +24,8 @@ std::set<const NSWindow*>& windowsBeingHidden() {
 
 void WindowManagerPlugin::registerWithRegistrar(
     const std::shared_ptr<FlutterPluginRegistrar>& registrar) {
-  auto channel = FlutterMethodChannel::methodChannelWithName("window_manager", registrar->messenger());
+  auto channel =
+      FlutterMethodChannel::methodChannelWithName("window_manager", registrar->messenger());
   registrar->addMethodCallDelegate(std::make_shared<WindowManagerPlugin>(), channel);
 }
 

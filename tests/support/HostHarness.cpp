@@ -32,10 +32,11 @@ HostHarness::HostHarness() {
   fs::create_directories(configHome_);
   fs::create_directories(dataHome_);
 
-  environment_.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", configHome_.c_str()));
+  environment_.push_back(
+      std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", configHome_.c_str()));
   environment_.push_back(std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", dataHome_.c_str()));
-  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                           "HTTP_PROXY"}) {
+  for (const char* name :
+       {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "HTTP_PROXY"}) {
     environment_.push_back(std::make_unique<ScopedEnvironment>(name, nullptr));
   }
 
@@ -83,8 +84,8 @@ std::vector<std::uint8_t> HostHarness::send(const std::string& channel,
 
 FlutterReply HostHarness::call(const std::string& channel, const std::string& method,
                                const Value& arguments) {
-  auto reply = send(channel, FlutterStandardMethodCodec::encodeMethodCall(
-                                 FlutterMethodCall(method, arguments)));
+  auto reply = send(
+      channel, FlutterStandardMethodCodec::encodeMethodCall(FlutterMethodCall(method, arguments)));
   if (reply.empty()) return FlutterMethodNotImplemented;
   auto envelope = FlutterStandardMethodCodec::decodeEnvelope(reply);
   if (!envelope) return FlutterError::errorWithCode("TEST_UNDECODABLE_REPLY", envelope.error);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FlutterMacOS.h"
 #include "FlutterInterfaceLayer.h"
+#include "FlutterMacOS.h"
 #include "NSApplication.h"
 #include "NSWindow.h"
 #include "TemporaryDirectory.h"
@@ -17,7 +17,8 @@ class RecordingInterfaceLayer : public FlutterInterfaceLayer,
                                 public std::enable_shared_from_this<RecordingInterfaceLayer> {
  public:
   void engineDidStart(const std::shared_ptr<FlutterEngine>& engine) override;
-  void receiveMessage(const std::string& channel, const std::vector<std::uint8_t>& message) override;
+  void receiveMessage(const std::string& channel,
+                      const std::vector<std::uint8_t>& message) override;
 
   std::vector<std::shared_ptr<FlutterEngine>> engines;
   // Method calls received, as (channel, call).
@@ -49,7 +50,8 @@ class HostHarness {
   FlutterReply call(const std::string& channel, const std::string& method,
                     const Value& arguments = {});
   // Sends raw bytes and answers the raw reply.
-  std::vector<std::uint8_t> send(const std::string& channel, const std::vector<std::uint8_t>& bytes);
+  std::vector<std::uint8_t> send(const std::string& channel,
+                                 const std::vector<std::uint8_t>& bytes);
 
   std::shared_ptr<FlutterEngine> engine() const;
   std::shared_ptr<NSWindow> window() const { return window_; }
