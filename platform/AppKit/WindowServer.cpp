@@ -3,8 +3,9 @@
 #include <algorithm>
 
 WindowServer& WindowServer::shared() {
-  static WindowServer server;
-  return server;
+  // Never destroyed: windows still alive at exit (held by NSApp) unregister from it as they go.
+  static WindowServer* server = new WindowServer;
+  return *server;
 }
 
 void WindowServer::removeWindow(NSWindow* window) {

@@ -237,7 +237,7 @@ class Reader {
       return fail("size past the end of the message");
     }
     std::vector<T> list(count);
-    std::memcpy(list.data(), bytes_.data() + position_, count * sizeof(T));
+    if (count != 0) std::memcpy(list.data(), bytes_.data() + position_, count * sizeof(T));
     position_ += count * sizeof(T);
     out = Value(std::move(list));
     return true;

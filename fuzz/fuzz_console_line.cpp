@@ -1,0 +1,51 @@
+// One console line through the whole host in process: the main window is loaded once, with its
+// channels and plug-ins, against temporary XDG folders; every input is one request line.
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "FlutterConsole.h"
+#include "FlutterInterfaceLayer.h"
+#include "NSApplication.h"
+#include "NSBundle.h"
+#include "NSNib.h"
+
+namespace {
+
+struct Host {
+  std::istringstream input;
+  std::ostringstream output;
+  std::shared_ptr<FlutterConsole> console;
+  NSNibTopLevelObjects objects;
+
+  Host() {
+    char folder[] = "/tmp/quorvel-fuzz-XXXXXX";
+    std::string root = ::mkdtemp(folder);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
+    NSApplication::sharedApplication();
+    console = std::make_shared<FlutterConsole>(input, output);
+    FlutterInterfaceLayer::setCurrent(console);
+    objects = NSNib::instantiate(*NSNib::named("MainMenu"));
+    NSApp->holdTopLevelObjects({objects.delegate, objects.windows.front()});
+    objects.windows.front()->makeKeyAndOrderFront(nullptr);
+    objects = {};
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Host* host = new Host();
+  std::string_view line(reinterpret_cast<const char*>(data), size);
+  if (line.find('\n') != std::string_view::npos) return 0;
+  auto lines = host->console->handleLine(line);
+  if (lines.empty()) std::abort();
+  return 0;
+}
