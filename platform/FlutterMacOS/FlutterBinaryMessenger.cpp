@@ -3,7 +3,7 @@
 void FlutterBinaryMessenger::setMessageHandlerOnChannel(const std::string& channel,
                                                         FlutterBinaryMessageHandler handler) {
   if (handler) {
-    handlers_[channel] = std::move(handler);
+    handlers_[channel] = std::make_shared<const FlutterBinaryMessageHandler>(std::move(handler));
   } else {
     handlers_.erase(channel);
   }
@@ -29,9 +29,9 @@ std::vector<std::uint8_t> FlutterBinaryMessenger::deliverFromInterfaceLayer(
   };
   auto exchange = std::make_shared<Exchange>();
   std::weak_ptr<FlutterBinaryMessenger> weakMessenger = weak_from_this();
-  // A copy, so that a handler replacing itself while it runs stays alive until it returns.
-  FlutterBinaryMessageHandler handler = found->second;
-  handler(message, [exchange, weakMessenger](std::vector<std::uint8_t> reply) {
+  // Held, so that a handler replacing itself while it runs stays alive until it returns.
+  std::shared_ptr<const FlutterBinaryMessageHandler> handler = found->second;
+  (*handler)(message, [exchange, weakMessenger](std::vector<std::uint8_t> reply) {
     if (exchange->handlerReturned) {
       if (auto messenger = weakMessenger.lock()) {
         messenger->recordContractFault("a method call was answered after its handler returned");

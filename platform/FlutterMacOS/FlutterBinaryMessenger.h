@@ -55,7 +55,7 @@ class FlutterBinaryMessenger : public std::enable_shared_from_this<FlutterBinary
   void recordContractFault(const std::string& fault) { contractFaults_.push_back(fault); }
 
  private:
-  std::map<std::string, FlutterBinaryMessageHandler, std::less<>> handlers_;
+  std::map<std::string, std::shared_ptr<const FlutterBinaryMessageHandler>, std::less<>> handlers_;
   std::weak_ptr<FlutterInterfaceLayerConnection> interfaceLayer_;
   std::vector<std::string> contractFaults_;
 };

@@ -44,11 +44,9 @@ void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler
               FlutterError::errorWithCode("MALFORMED_MESSAGE", call.error)));
           return;
         }
-        FlutterResult result([reply](FlutterReply answer) { reply(encodeReply(answer)); },
-                             [weakMessenger](const std::string& fault) {
-                               if (auto strong = weakMessenger.lock())
-                                 strong->recordContractFault(fault);
-                             });
+        FlutterResult result(
+            [reply = std::move(reply)](FlutterReply answer) { reply(encodeReply(answer)); },
+            weakMessenger);
         handler(*call.value, std::move(result));
       });
 }

@@ -1,20 +1,49 @@
 #include "FlutterResult.h"
 
-FlutterResult::FlutterResult(Sink sink, FaultReporter reportFault)
-    : state_(std::make_unique<State>(State{std::move(sink), std::move(reportFault)})) {}
+#include "FlutterBinaryMessenger.h"
+
+FlutterResult::FlutterResult(Sink sink, std::weak_ptr<FlutterBinaryMessenger> faultRecorder)
+    : sink_(std::move(sink)), faultRecorder_(std::move(faultRecorder)) {}
+
+FlutterResult::FlutterResult(FlutterResult&& other) noexcept
+    : sink_(std::move(other.sink_)),
+      faultRecorder_(std::move(other.faultRecorder_)),
+      active_(other.active_),
+      answered_(other.answered_) {
+  other.active_ = false;
+}
+
+FlutterResult& FlutterResult::operator=(FlutterResult&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    sink_ = std::move(other.sink_);
+    faultRecorder_ = std::move(other.faultRecorder_);
+    active_ = other.active_;
+    answered_ = other.answered_;
+    other.active_ = false;
+  }
+  return *this;
+}
 
 FlutterResult::~FlutterResult() {
-  if (state_ && !state_->answered && state_->reportFault) {
-    state_->reportFault("a method call was never answered");
-  }
+  abandon();
+}
+
+void FlutterResult::abandon() {
+  if (active_ && !answered_) recordFault("a method call was never answered");
+  active_ = false;
+}
+
+void FlutterResult::recordFault(const std::string& fault) const {
+  if (auto messenger = faultRecorder_.lock()) messenger->recordContractFault(fault);
 }
 
 void FlutterResult::operator()(FlutterReply reply) {
-  if (!state_) return;
-  if (state_->answered) {
-    if (state_->reportFault) state_->reportFault("a method call was answered twice");
+  if (!active_) return;
+  if (answered_) {
+    recordFault("a method call was answered twice");
     return;
   }
-  state_->answered = true;
-  if (state_->sink) state_->sink(std::move(reply));
+  answered_ = true;
+  if (sink_) sink_(std::move(reply));
 }

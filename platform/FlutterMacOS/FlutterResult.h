@@ -8,6 +8,8 @@
 #include "FlutterError.h"
 #include "Value.h"
 
+class FlutterBinaryMessenger;
+
 // The marker answer for a method the handler does not implement.
 struct FlutterMethodNotImplementedMarker {
   bool operator==(const FlutterMethodNotImplementedMarker&) const = default;
@@ -19,16 +21,14 @@ using FlutterReply = std::variant<Value, FlutterError, FlutterMethodNotImplement
 
 // The reply callback handed to a method-call handler. Move-only; it must be answered exactly
 // once. A second answer is ignored, and both it and a callback dropped without an answer are
-// reported as contract faults to the function given at construction (the engine records them
-// for tests to see).
+// recorded as contract faults with the messenger given at construction, for tests to see.
 class FlutterResult {
  public:
   using Sink = std::function<void(FlutterReply)>;
-  using FaultReporter = std::function<void(const std::string&)>;
 
-  FlutterResult(Sink sink, FaultReporter reportFault);
-  FlutterResult(FlutterResult&&) noexcept = default;
-  FlutterResult& operator=(FlutterResult&&) noexcept = default;
+  FlutterResult(Sink sink, std::weak_ptr<FlutterBinaryMessenger> faultRecorder);
+  FlutterResult(FlutterResult&& other) noexcept;
+  FlutterResult& operator=(FlutterResult&& other) noexcept;
   FlutterResult(const FlutterResult&) = delete;
   FlutterResult& operator=(const FlutterResult&) = delete;
   ~FlutterResult();
@@ -40,13 +40,14 @@ class FlutterResult {
   void operator()(bool boolean) { (*this)(FlutterReply(Value(boolean))); }
   void operator()(std::nullptr_t) { (*this)(FlutterReply(Value())); }
 
-  bool answered() const { return state_ && state_->answered; }
+  bool answered() const { return answered_; }
 
  private:
-  struct State {
-    Sink sink;
-    FaultReporter reportFault;
-    bool answered = false;
-  };
-  std::unique_ptr<State> state_;
+  void recordFault(const std::string& fault) const;
+  void abandon();
+
+  Sink sink_;
+  std::weak_ptr<FlutterBinaryMessenger> faultRecorder_;
+  bool active_ = true;  // false once moved from
+  bool answered_ = false;
 };
