@@ -45,6 +45,8 @@ HostHarness::HostHarness() {
   NSApplication::resetForTesting();
   interfaceLayer_ = std::make_shared<RecordingInterfaceLayer>();
   FlutterInterfaceLayer::setCurrent(interfaceLayer_);
+  loginItems_ = std::make_shared<FakeLoginItemService>();
+  SMAppService::setMainAppServiceForTesting(loginItems_);
 }
 
 HostHarness::~HostHarness() {
@@ -53,6 +55,7 @@ HostHarness::~HostHarness() {
   NSApplication::resetForTesting();
   FlutterInterfaceLayer::setCurrent(nullptr);
   interfaceLayer_.reset();
+  SMAppService::setMainAppServiceForTesting(nullptr);
   NSUserDefaults::resetStandardUserDefaultsForTesting();
   NSBundle::setMainBundlePathForTesting("");
 }

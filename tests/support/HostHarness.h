@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeLoginItemService.h"
 #include "FlutterInterfaceLayer.h"
 #include "FlutterMacOS.h"
 #include "NSApplication.h"
@@ -27,7 +28,8 @@ class RecordingInterfaceLayer : public FlutterInterfaceLayer,
 
 // Boots the host in process against the stand-ins: a copy of the application bundle in a
 // temporary folder (Info.plist and the resources from the source tree), temporary XDG folders,
-// no proxy variables, a fresh NSApp, fresh user defaults and a recording interface layer.
+// no proxy variables, a fresh NSApp, fresh user defaults, a recording interface layer and a fake
+// login-item service in place of the main app service.
 // Everything is undone when the harness goes.
 class HostHarness {
  public:
@@ -57,6 +59,8 @@ class HostHarness {
   std::shared_ptr<NSWindow> window() const { return window_; }
   std::shared_ptr<NSApplicationDelegate> delegate() const { return delegate_; }
   RecordingInterfaceLayer& interfaceLayer() { return *interfaceLayer_; }
+  // The fake login-item service that answers for the main app service while the harness lives.
+  FakeLoginItemService& loginItems() { return *loginItems_; }
 
   const std::string& bundlePath() const { return bundlePath_; }
   // `<bundle>/Contents/Resources`.
@@ -72,6 +76,7 @@ class HostHarness {
   std::string dataHome_;
   std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
   std::shared_ptr<RecordingInterfaceLayer> interfaceLayer_;
+  std::shared_ptr<FakeLoginItemService> loginItems_;
   std::shared_ptr<NSApplicationDelegate> delegate_;
   std::shared_ptr<NSWindow> window_;
 };

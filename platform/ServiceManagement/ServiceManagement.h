@@ -1,0 +1,4 @@
+#pragma once
+
+// The login-item service.
+#include "SMAppService.h"
