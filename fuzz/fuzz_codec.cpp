@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> bytes(data, size);
 
   if (auto message = FlutterStandardMessageCodec::decode(bytes)) {
-    auto again = FlutterStandardMessageCodec::decode(FlutterStandardMessageCodec::encode(*message.value));
+    auto again =
+        FlutterStandardMessageCodec::decode(FlutterStandardMessageCodec::encode(*message.value));
     check(again && FlutterStandardMessageCodec::encode(*again.value) ==
                        FlutterStandardMessageCodec::encode(*message.value));
   }
