@@ -5,7 +5,11 @@ void MainFlutterWindow::setupProxyMethodChannel(
   setupWeakWindowChannel(proxyMethodChannel, "proxy", flutterViewController, &answerProxyCall);
 }
 
-void MainFlutterWindow::answerProxyCall(MainFlutterWindow& /*window*/,
-                                        const FlutterMethodCall& /*call*/, FlutterResult& result) {
-  result(FlutterMethodNotImplemented);
+void MainFlutterWindow::answerProxyCall(MainFlutterWindow& window, const FlutterMethodCall& call,
+                                        FlutterResult& result) {
+  if (call.method() != "HasProxyValue") {
+    result(FlutterMethodNotImplemented);
+    return;
+  }
+  result(window.hasSystemProxyValue());
 }

@@ -25,14 +25,17 @@ enum TypeByte : std::uint8_t {
 
 class Writer {
  public:
+  // Most messages are small; starting with room for one saves the first few reallocations.
+  Writer() { bytes.reserve(64); }
+
   std::vector<std::uint8_t> bytes;
 
   void byte(std::uint8_t value) { bytes.push_back(value); }
   template <typename T>
   void scalar(T value) {
-    std::uint8_t raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+    std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
   }
   void size(std::size_t count) {
     if (count < 254) {

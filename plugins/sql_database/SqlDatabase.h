@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "SqlErrors.h"
+#include "SqlStatementCache.h"
+#include "Value.h"
+
+// One open SQLite connection with its cache of prepared statements. Main thread only.
+//
+// Every statement runs to its end (or its failure) within the call that runs it and is reset
+// afterwards, so between calls the connection holds no statement in progress. What a failed
+// statement leaves behind is what SQLite itself keeps: a failed statement is undone, an open
+// transaction stays open.
+class SqlDatabase {
+ public:
+  // How long a statement waits for a lock another connection holds before it fails with
+  // SQLITE_BUSY. Short, because the caller runs on the main thread.
+  static constexpr int kBusyTimeoutMilliseconds = 1000;
+
+  // Opens the database at `location` (a file path, or ":memory:") for reading and writing,
+  // creating the file when missing. Fails with SQLITE_ERROR when SQLite cannot open it.
+  static SqlOutcome<std::unique_ptr<SqlDatabase>> open(const std::string& location);
+
+  SqlDatabase(const SqlDatabase&) = delete;
+  SqlDatabase& operator=(const SqlDatabase&) = delete;
+  // Finalizes the cached statements and closes the connection, rolling back a transaction left
+  // open.
+  ~SqlDatabase() = default;
+
+  // Runs the one statement in `sql` with `arguments` bound by position, stepping through any rows
+  // it yields. Answers {"changes": rows this statement inserted, updated or deleted (0 for a
+  // statement of another kind), "lastInsertRowId": the connection's most recent insert row id}.
+  // Fails with INVALID_ARGUMENT for SQL text that is not exactly one statement, an argument count
+  // that differs from the statement's parameter count, or an argument SQLite cannot bind; with
+  // SQLITE_ERROR when SQLite fails.
+  SqlOutcome<Value> execute(const std::string& sql, const Value::Array& arguments);
+
+  // Runs the one statement in `sql` like `execute` and answers {"columns": [names], "rows":
+  // [[values], ...]}, the rows in the order SQLite yields them. Fails as `execute` does; rows read
+  // before a failure are dropped.
+  SqlOutcome<Value> query(const std::string& sql, const Value::Array& arguments);
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+  };
+
+  explicit SqlDatabase(sqlite3* connection);
+
+  // The cached statement for `sql` with `arguments` bound, ready to step.
+  SqlOutcome<sqlite3_stmt*> boundStatement(const std::string& sql, const Value::Array& arguments);
+
+  // Declared before the cache, so that the statements are finalized before the connection closes.
+  std::unique_ptr<sqlite3, Closer> connection_;
+  SqlStatementCache statements_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "FlutterMacOS.h"
+#include "SqlErrors.h"
+
+class SqlDatabase;
+
+// The SQL database plug-in: channel "sql_database", on SQLite.
+//
+//   "open"    {"path": name}                     -> the new database's id (an integer)
+//   "execute" {"id", "sql", "arguments": [...]}  -> {"changes": N, "lastInsertRowId": N}
+//   "query"   {"id", "sql", "arguments": [...]}  -> {"columns": [...], "rows": [[...], ...]}
+//   "close"   {"id"}                             -> null
+//
+// The name is ":memory:" or a path relative to the application's databases folder (see
+// SqlDatabaseLocation.h). "arguments" may be left out or null for a statement without parameters.
+// Unusable input (arguments that are not a map, a missing or mistyped field, an unknown id, SQL
+// text that is not exactly one statement, an argument SQLite cannot bind) is answered with
+// "INVALID_ARGUMENT" before anything runs; an SQLite failure with "SQLITE_ERROR", SQLite's message
+// and the details {"resultCode": extended result code}. Other methods are not implemented.
+//
+// The plug-in owns its open databases and closes them all when it goes, which is when the engine's
+// messenger drops its handler. Ids count up across the whole process, so an id once closed never
+// names another database. Main thread only.
+class SqlDatabasePlugin : public FlutterPlugin {
+ public:
+  // Installs a new plug-in as the handler of "sql_database" on the registrar's messenger, which
+  // then owns it.
+  static void registerWithRegistrar(const std::shared_ptr<FlutterPluginRegistrar>& registrar);
+
+  SqlDatabasePlugin();
+  // Closes every database still open.
+  ~SqlDatabasePlugin() override;
+
+  void handleMethodCall(const FlutterMethodCall& call, FlutterResult result) override;
+
+ private:
+  SqlOutcome<Value> open(const Value& arguments);
+  SqlOutcome<Value> close(const Value& arguments);
+  SqlOutcome<Value> runStatement(const Value& arguments, bool answersRows);
+  SqlOutcome<SqlDatabase*> databaseFor(const Value& arguments);
+
+  std::map<std::int64_t, std::unique_ptr<SqlDatabase>> databases_;
+};

@@ -1,0 +1,13 @@
+#include "SqlErrors.h"
+
+#include <sqlite3.h>
+
+FlutterError sqlInvalidArgument(std::string message) {
+  return FlutterError::errorWithCode("INVALID_ARGUMENT", std::move(message));
+}
+
+FlutterError sqliteFailure(sqlite3* connection) {
+  return FlutterError::errorWithCode(
+      "SQLITE_ERROR", std::string(sqlite3_errmsg(connection)),
+      Value(Value::Dictionary{{Value("resultCode"), Value(sqlite3_extended_errcode(connection))}}));
+}

@@ -1,0 +1,35 @@
+#include "SqlStatementCache.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "SqlStatementText.h"
+
+SqlOutcome<sqlite3_stmt*> SqlStatementCache::statementFor(const std::string& sql) {
+  if (auto found = bySql_.find(sql); found != bySql_.end()) {
+    entries_.splice(entries_.begin(), entries_, found->second);
+    return found->second->statement.get();
+  }
+
+  if (sql.size() >= INT_MAX) return sqlInvalidArgument("The SQL text is too long");
+  sqlite3_stmt* prepared = nullptr;
+  const char* rest = nullptr;
+  // The length counts the terminating zero, which spares SQLite a copy of the text.
+  int status = sqlite3_prepare_v3(connection_, sql.c_str(), static_cast<int>(sql.size() + 1),
+                                  SQLITE_PREPARE_PERSISTENT, &prepared, &rest);
+  std::unique_ptr<sqlite3_stmt, Finalizer> statement(prepared);
+  if (status != SQLITE_OK) return sqliteFailure(connection_);
+  if (!statement) return sqlInvalidArgument("The SQL text holds no statement");
+  std::size_t consumed = std::min(static_cast<std::size_t>(rest - sql.c_str()), sql.size());
+  if (!holdsNoStatement(std::string_view(sql).substr(consumed))) {
+    return sqlInvalidArgument("The SQL text holds more than one statement");
+  }
+
+  if (entries_.size() >= kCapacity) {
+    bySql_.erase(entries_.back().sql);
+    entries_.pop_back();
+  }
+  entries_.push_front(Entry{sql, std::move(statement)});
+  bySql_.emplace(entries_.front().sql, entries_.begin());
+  return entries_.front().statement.get();
+}
