@@ -1,13 +1,44 @@
 #include "NSUserDefaults.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+
+#include "FileSystem.h"
 #include "NSBundle.h"
+#include "PlatformTrace.h"
+#include "PropertyList.h"
 #include "XDGBaseDirectory.h"
 
 namespace {
+
 std::shared_ptr<NSUserDefaults>& sharedDefaults() {
   static std::shared_ptr<NSUserDefaults> defaults;
   return defaults;
 }
+
+// Upper bound on the numbered names tried for a file moved aside.
+constexpr int kMaximumAsideNames = 1000;
+
+// Renames `path` to `<path>.corrupt`, or to the first free `<path>.corrupt-N`, never replacing
+// anything that is already there. Answers true as well when nothing is left at `path`.
+bool moveAside(const std::string& path) {
+  for (int number = 1; number <= kMaximumAsideNames; ++number) {
+    std::string aside = path + ".corrupt";
+    if (number > 1) aside += "-" + std::to_string(number);
+    int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+      // A file system without the no-replace rename: check for the name first instead.
+      if (fileExists(aside)) continue;
+      moved = ::rename(path.c_str(), aside.c_str());
+    }
+    if (moved == 0 || errno == ENOENT) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
@@ -24,7 +55,16 @@ void NSUserDefaults::resetStandardUserDefaultsForTesting() {
 }
 
 NSUserDefaults::NSUserDefaults(std::string path)
-    : path_(std::move(path)), values_(Value::Dictionary{}) {}
+    : path_(std::move(path)), values_(Value::Dictionary{}) {
+  if (!fileExists(path_)) return;
+  auto contents = readFileContents(path_);
+  auto values = contents ? propertyListFromXML(*contents) : std::nullopt;
+  if (values && values->asDictionary() != nullptr) {
+    values_ = std::move(*values);
+  } else {
+    unreadableFileInTheWay_ = true;
+  }
+}
 
 bool NSUserDefaults::boolForKey(const std::string& key) const {
   const Value* value = objectForKey(key);
@@ -32,6 +72,7 @@ bool NSUserDefaults::boolForKey(const std::string& key) const {
 }
 
 void NSUserDefaults::setBool(bool value, const std::string& key) {
+  PlatformTrace::record("NSUserDefaults.setBool " + key + (value ? "=YES" : "=NO"));
   auto& dictionary = *values_.asDictionary();
   for (auto& [candidate, stored] : dictionary) {
     if (candidate.asString() != nullptr && *candidate.asString() == key) {
@@ -47,5 +88,13 @@ const Value* NSUserDefaults::objectForKey(const std::string& key) const {
 }
 
 bool NSUserDefaults::synchronize() {
-  return false;
+  PlatformTrace::record("NSUserDefaults.synchronize");
+  auto xml = xmlFromPropertyList(values_);
+  if (!xml) return false;
+  if (!createDirectoryPath(parentDirectory(path_))) return false;
+  if (unreadableFileInTheWay_) {
+    if (!moveAside(path_)) return false;
+    unreadableFileInTheWay_ = false;
+  }
+  return writeFileAtomically(path_, *xml);
 }

@@ -5,7 +5,8 @@
 
 #include "Value.h"
 
-// The application's user defaults: one property-list file per application.
+// The application's user defaults: one XML property-list file per application, read once when
+// the defaults are made and written back whole by `synchronize`. Main thread only.
 class NSUserDefaults {
  public:
   // The defaults of the main bundle's identifier, kept in
@@ -15,21 +16,31 @@ class NSUserDefaults {
   // file again (as a new process would), from the folder the environment names then.
   static void resetStandardUserDefaultsForTesting();
 
-  // Defaults kept in the file at `path`, read once here.
+  // Defaults kept in the file at `path`, read once here. A missing file reads as empty. Anything
+  // else at `path` that is not a property list with a dictionary at its root also reads as empty,
+  // and is moved aside to `<path>.corrupt` (or `<path>.corrupt-2`, ... when that name is taken)
+  // by the next `synchronize`, never overwritten.
   explicit NSUserDefaults(std::string path);
 
-  // The Boolean stored under `key`; false when the key is missing or holds no Boolean.
+  // The Boolean stored under `key`; false when the key is missing or holds anything but a
+  // Boolean (a number or a text that reads as true included).
   bool boolForKey(const std::string& key) const;
   // Stores `value` under `key` in memory; `synchronize` writes it out.
   void setBool(bool value, const std::string& key);
-  // The value stored under `key`, or null.
+  // The value stored under `key`, or null. The pointer lives until the defaults next change.
   const Value* objectForKey(const std::string& key) const;
 
-  // Writes the defaults to their file atomically. Answers false when the write fails; the file
-  // on disk is then as it was.
+  // Writes every value, those read from the file included, to the file atomically (a temporary
+  // file beside it, synced, renamed over it, then the folder synced), creating the folder with
+  // mode 0700 when it is missing. Answers false when the folder cannot be made, a file in the way
+  // cannot be moved aside or the write fails; the file on disk is then as it was, and the values
+  // stay in memory for the next try.
   bool synchronize();
 
  private:
   std::string path_;
   Value values_;
+  // Something unreadable sat at `path_` when the defaults were read; it is kept aside before the
+  // first write.
+  bool unreadableFileInTheWay_ = false;
 };

@@ -70,6 +70,16 @@ std::shared_ptr<NSWindow> HostHarness::launch(bool orderFront) {
   return window_;
 }
 
+std::shared_ptr<NSWindow> HostHarness::relaunch(bool orderFront) {
+  window_.reset();
+  delegate_.reset();
+  NSApplication::resetForTesting();
+  interfaceLayer_ = std::make_shared<RecordingInterfaceLayer>();
+  FlutterInterfaceLayer::setCurrent(interfaceLayer_);
+  NSUserDefaults::resetStandardUserDefaultsForTesting();
+  return launch(orderFront);
+}
+
 void HostHarness::releaseWindow() {
   if (!window_) return;
   NSApp->releaseTopLevelObject(window_.get());

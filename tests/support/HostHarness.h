@@ -47,6 +47,11 @@ class HostHarness {
   // the window is destroyed unless the test still holds it.
   void releaseWindow();
 
+  // Starts the host again as a new process would, in the same bundle and XDG folders: drops the
+  // window, the delegate, the engines, NSApp and the shared user defaults (so their file is read
+  // again), installs a fresh recording interface layer, then launches as `launch` does.
+  std::shared_ptr<NSWindow> relaunch(bool orderFront = true);
+
   // Sends a method call from the interface layer and answers the decoded reply: a value, an
   // error, or not-implemented for the empty reply.
   FlutterReply call(const std::string& channel, const std::string& method,
