@@ -24,16 +24,17 @@ std::vector<std::uint8_t> FlutterBinaryMessenger::deliverFromInterfaceLayer(
   if (found == handlers_.end()) return {};
 
   struct Exchange {
+    std::weak_ptr<FlutterBinaryMessenger> messenger;
     bool handlerReturned = false;
     std::vector<std::uint8_t> reply;
   };
   auto exchange = std::make_shared<Exchange>();
-  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = weak_from_this();
+  exchange->messenger = weak_from_this();
   // Held, so that a handler replacing itself while it runs stays alive until it returns.
   std::shared_ptr<const FlutterBinaryMessageHandler> handler = found->second;
-  (*handler)(message, [exchange, weakMessenger](std::vector<std::uint8_t> reply) {
+  (*handler)(message, [exchange](std::vector<std::uint8_t> reply) {
     if (exchange->handlerReturned) {
-      if (auto messenger = weakMessenger.lock()) {
+      if (auto messenger = exchange->messenger.lock()) {
         messenger->recordContractFault("a method call was answered after its handler returned");
       }
       return;

@@ -3,20 +3,6 @@
 #include "FlutterCodecs.h"
 #include "PlatformTrace.h"
 
-namespace {
-
-std::vector<std::uint8_t> encodeReply(const FlutterReply& reply) {
-  if (const auto* value = std::get_if<Value>(&reply)) {
-    return FlutterStandardMethodCodec::encodeSuccessEnvelope(*value);
-  }
-  if (const auto* error = std::get_if<FlutterError>(&reply)) {
-    return FlutterStandardMethodCodec::encodeErrorEnvelope(*error);
-  }
-  return {};
-}
-
-}  // namespace
-
 std::shared_ptr<FlutterMethodChannel> FlutterMethodChannel::methodChannelWithName(
     const std::string& name, const std::shared_ptr<FlutterBinaryMessenger>& messenger) {
   return std::make_shared<FlutterMethodChannel>(name, messenger);
@@ -44,9 +30,7 @@ void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler
               FlutterError::errorWithCode("MALFORMED_MESSAGE", call.error)));
           return;
         }
-        FlutterResult result(
-            [reply = std::move(reply)](FlutterReply answer) { reply(encodeReply(answer)); },
-            weakMessenger);
+        FlutterResult result(std::move(reply), weakMessenger);
         handler(*call.value, std::move(result));
       });
 }

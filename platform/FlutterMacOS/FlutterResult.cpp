@@ -1,12 +1,13 @@
 #include "FlutterResult.h"
 
-#include "FlutterBinaryMessenger.h"
+#include "FlutterCodecs.h"
 
-FlutterResult::FlutterResult(Sink sink, std::weak_ptr<FlutterBinaryMessenger> faultRecorder)
-    : sink_(std::move(sink)), faultRecorder_(std::move(faultRecorder)) {}
+FlutterResult::FlutterResult(FlutterBinaryReply reply,
+                             std::weak_ptr<FlutterBinaryMessenger> faultRecorder)
+    : reply_(std::move(reply)), faultRecorder_(std::move(faultRecorder)) {}
 
 FlutterResult::FlutterResult(FlutterResult&& other) noexcept
-    : sink_(std::move(other.sink_)),
+    : reply_(std::move(other.reply_)),
       faultRecorder_(std::move(other.faultRecorder_)),
       active_(other.active_),
       answered_(other.answered_) {
@@ -16,7 +17,7 @@ FlutterResult::FlutterResult(FlutterResult&& other) noexcept
 FlutterResult& FlutterResult::operator=(FlutterResult&& other) noexcept {
   if (this != &other) {
     abandon();
-    sink_ = std::move(other.sink_);
+    reply_ = std::move(other.reply_);
     faultRecorder_ = std::move(other.faultRecorder_);
     active_ = other.active_;
     answered_ = other.answered_;
@@ -45,5 +46,12 @@ void FlutterResult::operator()(FlutterReply reply) {
     return;
   }
   answered_ = true;
-  if (sink_) sink_(std::move(reply));
+  if (!reply_) return;
+  if (const auto* value = std::get_if<Value>(&reply)) {
+    reply_(FlutterStandardMethodCodec::encodeSuccessEnvelope(*value));
+  } else if (const auto* error = std::get_if<FlutterError>(&reply)) {
+    reply_(FlutterStandardMethodCodec::encodeErrorEnvelope(*error));
+  } else {
+    reply_({});
+  }
 }

@@ -5,10 +5,9 @@
 #include <string>
 #include <variant>
 
+#include "FlutterBinaryMessenger.h"
 #include "FlutterError.h"
 #include "Value.h"
-
-class FlutterBinaryMessenger;
 
 // The marker answer for a method the handler does not implement.
 struct FlutterMethodNotImplementedMarker {
@@ -20,13 +19,12 @@ inline constexpr FlutterMethodNotImplementedMarker FlutterMethodNotImplemented{}
 using FlutterReply = std::variant<Value, FlutterError, FlutterMethodNotImplementedMarker>;
 
 // The reply callback handed to a method-call handler. Move-only; it must be answered exactly
-// once. A second answer is ignored, and both it and a callback dropped without an answer are
-// recorded as contract faults with the messenger given at construction, for tests to see.
+// once. The answer is encoded with the standard method codec and handed to the binary reply
+// given at construction. A second answer is ignored, and both it and a callback dropped without
+// an answer are recorded as contract faults with the messenger given at construction.
 class FlutterResult {
  public:
-  using Sink = std::function<void(FlutterReply)>;
-
-  FlutterResult(Sink sink, std::weak_ptr<FlutterBinaryMessenger> faultRecorder);
+  FlutterResult(FlutterBinaryReply reply, std::weak_ptr<FlutterBinaryMessenger> faultRecorder);
   FlutterResult(FlutterResult&& other) noexcept;
   FlutterResult& operator=(FlutterResult&& other) noexcept;
   FlutterResult(const FlutterResult&) = delete;
@@ -46,7 +44,7 @@ class FlutterResult {
   void recordFault(const std::string& fault) const;
   void abandon();
 
-  Sink sink_;
+  FlutterBinaryReply reply_;
   std::weak_ptr<FlutterBinaryMessenger> faultRecorder_;
   bool active_ = true;  // false once moved from
   bool answered_ = false;

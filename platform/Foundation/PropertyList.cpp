@@ -7,38 +7,14 @@
 #include <limits>
 #include <memory>
 
+#include "PropertyListMarkup.h"
+
 namespace {
 
 struct PlistFree {
   void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistNode = std::unique_ptr<void, PlistFree>;
-
-bool tagNameIs(std::string_view xml, std::size_t at, std::string_view name) {
-  if (xml.compare(at, name.size(), name) != 0) return false;
-  std::size_t after = at + name.size();
-  return after < xml.size() && (xml[after] == '>' || xml[after] == '/' || xml[after] == ' ' ||
-                                xml[after] == '\t' || xml[after] == '\n' || xml[after] == '\r');
-}
-
-// Counts how deep <dict> and <array> elements nest, without parsing anything else.
-bool nestingWithinBound(std::string_view xml) {
-  int depth = 0;
-  for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
-    std::size_t name = at + 1;
-    bool closing = name < xml.size() && xml[name] == '/';
-    if (closing) ++name;
-    if (!tagNameIs(xml, name, "dict") && !tagNameIs(xml, name, "array")) continue;
-    std::size_t end = xml.find('>', name);
-    if (end == std::string_view::npos) return false;
-    if (closing) {
-      --depth;
-    } else if (xml[end - 1] != '/' && ++depth > kMaximumValueNesting) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::optional<Value> valueFromNode(plist_t node) {
   switch (plist_get_node_type(node)) {
@@ -200,7 +176,7 @@ PlistNode nodeFromValue(const Value& value, int depth) {
 
 std::optional<Value> propertyListFromXML(std::string_view xml) {
   if (xml.empty() || xml.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  if (!nestingWithinBound(xml)) return std::nullopt;
+  if (!propertyListMarkupNestsWithin(xml, kMaximumValueNesting)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
   if (root == nullptr) return std::nullopt;

@@ -10,9 +10,10 @@
 // proxy settings file.
 
 // Parses an XML property list into a Value: dict, array, string, integer (signed 64-bit), real,
-// true/false, date and data. Answers nothing for text that is not a whole property list, and for
-// one that nests arrays and dictionaries deeper than `kMaximumValueNesting`; the nesting is
-// checked before the parser runs, so no input can exhaust the stack.
+// true/false, date and data. Answers nothing for text that is not a whole property list, for one
+// that nests arrays and dictionaries deeper than `kMaximumValueNesting`, and for markup the nesting
+// check cannot follow (see `PropertyListMarkup.h`); the nesting is checked before the parser runs,
+// so no input can exhaust the stack.
 std::optional<Value> propertyListFromXML(std::string_view xml);
 
 // Writes `value` as an XML property list. Answers nothing for a value that a property list cannot

@@ -8,18 +8,35 @@ bool holdsChildren(const Value& value) {
   return false;
 }
 
-// Moves every child that has children of its own out of `value` into `pending`, then frees the
-// rest, so that no destructor below this one has anything nested to free.
+// True when one of `value`'s children has children of its own.
+bool holdsGrandchildren(const Value& value) {
+  if (const auto* array = value.asArray()) {
+    for (const auto& child : *array) {
+      if (holdsChildren(child)) return true;
+    }
+  } else if (const auto* dictionary = value.asDictionary()) {
+    for (const auto& [key, child] : *dictionary) {
+      if (holdsChildren(key) || holdsChildren(child)) return true;
+    }
+  }
+  return false;
+}
+
+// A child that must not be freed in place: freeing it would go two or more levels deeper.
+bool mustDetach(const Value& child) { return holdsChildren(child) && holdsGrandchildren(child); }
+
+// Moves every child that nests two or more levels deep out of `value` into `pending`, then frees
+// the rest, so that no destructor below this one goes more than one level further.
 void detachChildren(Value& value, std::vector<Value>& pending) {
   if (auto* array = value.asArray()) {
     for (auto& child : *array) {
-      if (holdsChildren(child)) pending.push_back(std::move(child));
+      if (mustDetach(child)) pending.push_back(std::move(child));
     }
     array->clear();
   } else if (auto* dictionary = value.asDictionary()) {
     for (auto& [key, child] : *dictionary) {
-      if (holdsChildren(key)) pending.push_back(std::move(key));
-      if (holdsChildren(child)) pending.push_back(std::move(child));
+      if (mustDetach(key)) pending.push_back(std::move(key));
+      if (mustDetach(child)) pending.push_back(std::move(child));
     }
     dictionary->clear();
   }
@@ -31,7 +48,7 @@ Value& Value::operator=(const Value&) = default;
 Value& Value::operator=(Value&&) noexcept = default;
 
 Value::~Value() {
-  if (!holdsChildren(*this)) return;
+  if (!holdsChildren(*this) || !holdsGrandchildren(*this)) return;
   std::vector<Value> pending;
   detachChildren(*this, pending);
   while (!pending.empty()) {
