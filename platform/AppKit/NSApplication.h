@@ -67,6 +67,10 @@ class NSApplication : public std::enable_shared_from_this<NSApplication> {
 
   // Window bookkeeping, for NSWindow only.
   void windowDidBecomeKey(const std::shared_ptr<NSWindow>& window) { keyWindow_ = window; }
+  // A window taken off screen stops being the key window.
+  void windowDidOrderOut(const NSWindow& window) {
+    if (keyWindow_.lock().get() == &window) keyWindow_.reset();
+  }
   void windowDidClose(NSWindow& window);
 
  private:

@@ -30,6 +30,7 @@ void NSWindow::orderWindow(NSWindowOrderingMode mode, NSInteger relativeTo) {
   if (mode == NSWindowOut) {
     WindowServer::shared().orderOffScreen(windowNumber_);
     visible_ = false;
+    NSApplication::sharedApplication()->windowDidOrderOut(*this);
   } else {
     WindowServer::shared().orderOnScreen(windowNumber_, mode == NSWindowAbove, relativeTo);
     visible_ = true;

@@ -19,6 +19,7 @@ TEST(ConsoleProcess, StartsHiddenOrdersFrontSurvivesBadLinesAndExitsAtEndOfInput
   ASSERT_EQ(windows.size(), 1u) << state.dump();
   EXPECT_EQ(windows[0]["class"], "MainFlutterWindow");
   EXPECT_EQ(windows[0]["visible"], false);
+  EXPECT_EQ(windows[0]["key"], false) << "a window ordered out is no longer key";
   EXPECT_EQ(windows[0]["frame"], JSON::parse("[0, 0, 1280, 720]"));
 
   EXPECT_EQ(host.request({{"system", "order"}, {"window", 0}, {"mode", "above"}}),
