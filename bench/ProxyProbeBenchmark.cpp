@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchmarkRatios.h"
+#include "InProcessHostEnvironment.h"
 #include "MainFlutterWindow.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
@@ -67,16 +68,7 @@ Value deepSettings(int levels) {
 
 // The main window in a temporary environment, with `settings` as the system's proxy settings.
 std::shared_ptr<MainFlutterWindow> windowWithSettings(Value settings) {
-  static const bool environment = [] {
-    char folder[] = "/tmp/quorvel-bench-XXXXXX";
-    std::string root = ::mkdtemp(folder);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
-    NSApplication::sharedApplication();
-    return true;
-  }();
-  (void)environment;
+  static const std::string environment = prepareInProcessHostEnvironment();
   SCDynamicStoreSetProxiesForTesting(std::make_shared<const Value>(std::move(settings)));
   return std::make_shared<MainFlutterWindow>(CGRectMake(0, 0, 1280, 720), NSWindowStyleMaskTitled,
                                              NSBackingStoreBuffered, false);

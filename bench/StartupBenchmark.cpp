@@ -7,6 +7,7 @@
 
 #include "BenchmarkRatios.h"
 #include "FlutterInterfaceLayer.h"
+#include "InProcessHostEnvironment.h"
 #include "MainFlutterWindow.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
@@ -20,19 +21,13 @@ class DetachedInterfaceLayer : public FlutterInterfaceLayer {
 };
 
 void BM_MainWindowStartUp(benchmark::State& state) {
-  char folder[] = "/tmp/quorvel-bench-XXXXXX";
-  std::string root = ::mkdtemp(folder);
-  ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-  NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
-  NSApplication::sharedApplication();
+  prepareInProcessHostEnvironment();
   FlutterInterfaceLayer::setCurrent(std::make_shared<DetachedInterfaceLayer>());
 
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_shared<MainFlutterWindow>(CGRectMake(0, 0, 1280, 720),
-                                                      NSWindowStyleMaskTitled,
-                                                      NSBackingStoreBuffered, false);
+    auto window = std::make_shared<MainFlutterWindow>(
+        CGRectMake(0, 0, 1280, 720), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
     state.ResumeTiming();
     window->awakeFromNib();
     state.PauseTiming();
@@ -45,4 +40,6 @@ BENCHMARK(BM_MainWindowStartUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runWithRatios(argc, argv, {}); }
+int main(int argc, char** argv) {
+  return bench::runWithRatios(argc, argv, {});
+}

@@ -11,6 +11,7 @@
 
 #include "FlutterConsole.h"
 #include "FlutterInterfaceLayer.h"
+#include "InProcessHostEnvironment.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
 #include "NSNib.h"
@@ -24,12 +25,7 @@ struct Host {
   NSNibTopLevelObjects objects;
 
   Host() {
-    char folder[] = "/tmp/quorvel-fuzz-XXXXXX";
-    std::string root = ::mkdtemp(folder);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
-    NSApplication::sharedApplication();
+    prepareInProcessHostEnvironment();
     console = std::make_shared<FlutterConsole>(input, output);
     FlutterInterfaceLayer::setCurrent(console);
     objects = NSNib::instantiate(*NSNib::named("MainMenu"));

@@ -16,6 +16,7 @@
 #include "ChannelArguments.h"
 #include "FlutterConsole.h"
 #include "FlutterInterfaceLayer.h"
+#include "InProcessHostEnvironment.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
 #include "NSNib.h"
@@ -31,14 +32,9 @@ struct Host {
   std::string proxiesPath;
 
   Host() {
-    char folder[] = "/tmp/quorvel-fuzz-proxy-XXXXXX";
-    std::string root = ::mkdtemp(folder);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    std::string root = prepareInProcessHostEnvironment();
     std::filesystem::create_directories(root + "/config/SystemConfiguration");
     proxiesPath = root + "/config/SystemConfiguration/proxies.plist";
-    NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
-    NSApplication::sharedApplication();
     console = std::make_shared<FlutterConsole>(input, output);
     FlutterInterfaceLayer::setCurrent(console);
     NSNibTopLevelObjects objects = NSNib::instantiate(*NSNib::named("MainMenu"));
