@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HostHarness.h"
+#include "LaunchedChannelTest.h"
 
 namespace {
 
@@ -20,18 +21,10 @@ Value requestOf(Value requested) {
   return map({{"setEnabledValue", std::move(requested)}});
 }
 
-// A launched host whose every call is checked against the engine's reply contract.
-class LaunchAtStartupChannel : public ::testing::Test {
+class LaunchAtStartupChannel : public LaunchedChannelTest {
  protected:
-  void SetUp() override { host.launch(); }
-  void TearDown() override {
-    EXPECT_TRUE(host.engine()->binaryMessenger()->contractFaults().empty())
-        << "every call is answered exactly once, before the handler returns";
-  }
+  LaunchAtStartupChannel() : LaunchedChannelTest(kChannel) {}
 
-  std::string call(const std::string& method, const Value& arguments = {}) {
-    return describeReply(host.call(kChannel, method, arguments));
-  }
   bool readsEnabled() {
     auto reply = host.call(kChannel, kIsEnabled);
     const auto* value = std::get_if<Value>(&reply);
@@ -39,7 +32,6 @@ class LaunchAtStartupChannel : public ::testing::Test {
     return value != nullptr && value->boolValue();
   }
 
-  HostHarness host;
   FakeLoginItemService& loginItems = host.loginItems();
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HostHarness.h"
+#include "LaunchedChannelTest.h"
 #include "PropertyList.h"
 #include "SystemConfiguration.h"
 
@@ -16,17 +17,10 @@ namespace {
 constexpr const char* kChannel = "proxy";
 constexpr const char* kHasProxyValue = "HasProxyValue";
 
-class ProxyChannel : public ::testing::Test {
+class ProxyChannel : public LaunchedChannelTest {
  protected:
-  void SetUp() override { host.launch(); }
-  void TearDown() override {
-    EXPECT_TRUE(host.engine()->binaryMessenger()->contractFaults().empty())
-        << "every call is answered exactly once, before the handler returns";
-  }
+  ProxyChannel() : LaunchedChannelTest(kChannel) {}
 
-  std::string call(const std::string& method, const Value& arguments = {}) {
-    return describeReply(host.call(kChannel, method, arguments));
-  }
   std::string settingsFilePath() const {
     return host.configHome() + "/SystemConfiguration/proxies.plist";
   }
@@ -35,8 +29,6 @@ class ProxyChannel : public ::testing::Test {
     ASSERT_TRUE(xml.has_value());
     writeTestFile(settingsFilePath(), *xml);
   }
-
-  HostHarness host;
 };
 
 Value httpSettings(bool enabled) {
