@@ -29,15 +29,6 @@ constexpr std::array<ProxyEntryKeys, 4> kProxyEntries = {{
 // Holds the per-interface settings maps of a settings map.
 constexpr std::string_view kScopedKey = "__SCOPED__";
 
-// The value of the first pair whose key is the text `key`, or null.
-const Value* valueForKey(const Value::Dictionary& settings, std::string_view key) {
-  for (const auto& [candidate, value] : settings) {
-    const std::string* text = candidate.asString();
-    if (text != nullptr && *text == key) return &value;
-  }
-  return nullptr;
-}
-
 // The number as a signed 64-bit integer, when it is a whole number in that range.
 std::optional<std::int64_t> signedWholeNumber(const Value& value) {
   if (const std::int64_t* integer = value.asInteger()) return *integer;
@@ -76,7 +67,7 @@ bool MainFlutterWindow::hasProxyValue(const Value::Dictionary& settings) {
     for (const ProxyEntryKeys& entry : kProxyEntries) {
       if (hasEnabledProxy(map, entry.enableKey, entry.valueKey)) return true;
     }
-    const Value* scopedValue = valueForKey(map, kScopedKey);
+    const Value* scopedValue = Value::objectForKey(map, kScopedKey);
     const Value::Dictionary* scoped = scopedValue ? textKeyedMap(*scopedValue) : nullptr;
     if (scoped != nullptr) walks.push_back({scoped, 0});
     return false;
@@ -98,8 +89,8 @@ bool MainFlutterWindow::hasProxyValue(const Value::Dictionary& settings) {
 
 bool MainFlutterWindow::hasEnabledProxy(const Value::Dictionary& settings,
                                         std::string_view enableKey, std::string_view valueKey) {
-  if (!isEnabled(valueForKey(settings, enableKey))) return false;
-  const Value* value = valueForKey(settings, valueKey);
+  if (!isEnabled(Value::objectForKey(settings, enableKey))) return false;
+  const Value* value = Value::objectForKey(settings, valueKey);
   const std::string* text = value ? value->asString() : nullptr;
   if (text == nullptr) return false;
   return !stringByTrimmingWhitespaceAndNewlines(*text).empty();

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "NSString.h"
+
 namespace {
 
 enum TypeByte : std::uint8_t {
@@ -140,40 +142,6 @@ class Writer {
   }
 };
 
-bool isValidUTF8(const std::uint8_t* text, std::size_t length) {
-  std::size_t at = 0;
-  while (at < length) {
-    std::uint8_t lead = text[at];
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    std::size_t extra;
-    std::uint32_t codePoint;
-    std::uint32_t minimum;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, codePoint = lead & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (at + extra >= length) return false;
-    for (std::size_t i = 1; i <= extra; ++i) {
-      if ((text[at + i] & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (text[at + i] & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    at += extra + 1;
-  }
-  return true;
-}
-
 // Reads one message, refusing anything malformed. Every read is bounds-checked first.
 class Reader {
  public:
@@ -282,7 +250,9 @@ class Reader {
         std::size_t length = 0;
         const std::uint8_t* text = nullptr;
         if (!size(length) || !raw(length, text)) return false;
-        if (!isValidUTF8(text, length)) return fail("text that is not UTF-8");
+        if (!isValidUTF8(std::string_view(reinterpret_cast<const char*>(text), length))) {
+          return fail("text that is not UTF-8");
+        }
         out = Value(std::string(reinterpret_cast<const char*>(text), length));
         return true;
       }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,11 @@ std::string stringByTrimmingWhitespaceAndNewlines(std::string_view text);
 
 // `text` with the ASCII letters A to Z lower-cased; every other byte is kept.
 std::string lowercaseString(std::string_view text);
+
+// The length of the valid UTF-8 sequence that starts `text`: 1 to 4, or 0 when `text` is empty or
+// starts with an invalid one (a stray continuation byte, a cut-off sequence, an overlong form, a
+// surrogate, a value past U+10FFFF).
+std::size_t validUTF8SequenceLength(std::string_view text);
+
+// True when the whole of `text` is valid UTF-8.
+bool isValidUTF8(std::string_view text);

@@ -23,7 +23,9 @@ bool holdsGrandchildren(const Value& value) {
 }
 
 // A child that must not be freed in place: freeing it would go two or more levels deeper.
-bool mustDetach(const Value& child) { return holdsChildren(child) && holdsGrandchildren(child); }
+bool mustDetach(const Value& child) {
+  return holdsChildren(child) && holdsGrandchildren(child);
+}
 
 // Moves every child that nests two or more levels deep out of `value` into `pending`, then frees
 // the rest, so that no destructor below this one goes more than one level further.
@@ -67,8 +69,11 @@ bool Value::boolValue() const {
 
 const Value* Value::objectForKey(std::string_view key) const {
   const auto* dictionary = asDictionary();
-  if (dictionary == nullptr) return nullptr;
-  for (const auto& [candidate, value] : *dictionary) {
+  return dictionary == nullptr ? nullptr : objectForKey(*dictionary, key);
+}
+
+const Value* Value::objectForKey(const Dictionary& dictionary, std::string_view key) {
+  for (const auto& [candidate, value] : dictionary) {
     const auto* text = candidate.asString();
     if (text != nullptr && *text == key) return &value;
   }

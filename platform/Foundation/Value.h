@@ -106,6 +106,8 @@ class Value {
   // In a dictionary, the value of the first pair whose key is the text `key`; null when this is
   // not a dictionary or holds no such pair.
   const Value* objectForKey(std::string_view key) const;
+  // The value of the first pair of `dictionary` whose key is the text `key`, or null.
+  static const Value* objectForKey(const Dictionary& dictionary, std::string_view key);
 
   bool operator==(const Value& other) const;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "NSString.h"
 #include "SqlErrors.h"
 
 namespace {
@@ -10,46 +11,6 @@ namespace {
 std::optional<FlutterError> bound(sqlite3_stmt* statement, int status) {
   if (status == SQLITE_OK) return std::nullopt;
   return sqliteFailure(sqlite3_db_handle(statement));
-}
-
-// The length of the UTF-8 sequence that starts at `text[0]`, or 0 when none valid starts there.
-std::size_t validSequenceLength(const unsigned char* text, std::size_t available) {
-  unsigned char lead = text[0];
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint32_t lowest = 0;
-  std::uint32_t codePoint = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, lowest = 0x80, codePoint = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, lowest = 0x800, codePoint = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, lowest = 0x10000, codePoint = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (available < length) return 0;
-  for (std::size_t at = 1; at < length; ++at) {
-    if ((text[at] & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (text[at] & 0x3F);
-  }
-  bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  if (codePoint < lowest || codePoint > 0x10FFFF || surrogate) return 0;
-  return length;
-}
-
-bool isValidUTF8(const unsigned char* text, std::size_t length) {
-  std::size_t at = 0;
-  while (at < length) {
-    if (text[at] < 0x80) {
-      ++at;
-      continue;
-    }
-    std::size_t sequence = validSequenceLength(text + at, length - at);
-    if (sequence == 0) return false;
-    at += sequence;
-  }
-  return true;
 }
 
 }  // namespace
@@ -94,7 +55,9 @@ Value columnValue(sqlite3_stmt* statement, int column) {
       const unsigned char* text = sqlite3_column_text(statement, column);
       auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
       if (text == nullptr) return Value(std::string());
-      if (!isValidUTF8(text, length)) return Value(Value::Data(text, text + length));
+      if (!isValidUTF8(std::string_view(reinterpret_cast<const char*>(text), length))) {
+        return Value(Value::Data(text, text + length));
+      }
       return Value(std::string(reinterpret_cast<const char*>(text), length));
     }
     case SQLITE_BLOB: {
