@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "FileSystem.h"
 #include "PropertyList.h"
 
@@ -70,6 +72,15 @@ std::string NSBundle::executablePath() const {
 std::string NSBundle::bundleIdentifier() const {
   const Value* identifier = infoDictionary_.objectForKey("CFBundleIdentifier");
   return identifier != nullptr && identifier->asString() != nullptr ? *identifier->asString() : "";
+}
+
+std::optional<std::string> NSBundle::bundleIdentifierAsFileName() const {
+  std::string identifier = bundleIdentifier();
+  if (identifier.empty() || identifier == "." || identifier == ".." ||
+      identifier.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
+    return std::nullopt;
+  }
+  return identifier;
 }
 
 std::optional<std::string> NSBundle::pathForResource(const std::string& name,

@@ -32,6 +32,10 @@ class NSBundle {
   const Value& infoDictionary() const { return infoDictionary_; }
   // CFBundleIdentifier from Info.plist, or "" when it has none.
   std::string bundleIdentifier() const;
+  // The bundle identifier when it can serve as one name inside a per-user folder (the user
+  // defaults file, the data folder, the autostart entry): not empty, not "." or "..", and free of
+  // '/' and zero bytes. Nothing otherwise, and then nothing may be read or written under it.
+  std::optional<std::string> bundleIdentifierAsFileName() const;
 
   // The path of the resource file `<name>.<type>` in the resources folder, inside the
   // sub-folder `directory` when one is given; nothing when no regular file is there.

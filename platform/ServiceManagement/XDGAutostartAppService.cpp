@@ -54,9 +54,9 @@ std::optional<std::string> entryContents(const NSBundle& bundle, const std::stri
 }  // namespace
 
 std::optional<std::string> XDGAutostartAppService::entryPath() {
-  std::string identifier = NSBundle::mainBundle()->bundleIdentifier();
-  if (identifier.empty() || identifier.find('/') != std::string::npos) return std::nullopt;
-  return xdgConfigHome() + "/autostart/" + identifier + ".desktop";
+  auto identifier = NSBundle::mainBundle()->bundleIdentifierAsFileName();
+  if (!identifier) return std::nullopt;
+  return xdgConfigHome() + "/autostart/" + *identifier + ".desktop";
 }
 
 bool XDGAutostartAppService::isEnabled() const {
