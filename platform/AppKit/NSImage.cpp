@@ -5,9 +5,17 @@
 #include "PNGDecoder.h"
 #include "PlatformTrace.h"
 
+namespace {
+
+// The largest image file the host loads. Icons are a few hundred kilobytes; a larger file counts as
+// one that cannot be loaded, before any of it is read.
+constexpr std::size_t kMaximumImageFileBytes = 64 * 1024 * 1024;
+
+}  // namespace
+
 std::shared_ptr<NSImage> NSImage::imageWithContentsOfFile(const std::string& path) {
   PlatformTrace::record("NSImage.imageWithContentsOfFile " + path);
-  auto contents = readFileContents(path);
+  auto contents = readFileContents(path, kMaximumImageFileBytes);
   if (!contents) return nullptr;
   auto decoded = decodePNG(*contents);
   if (!decoded) return nullptr;

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 namespace {
 
@@ -23,29 +23,62 @@ bool writeAll(int descriptor, std::string_view contents) {
 }
 
 bool syncDirectory(const std::string& directory) {
-  int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+  int descriptor =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return false;
   bool synced = ::fsync(descriptor) == 0;
   ::close(descriptor);
   return synced;
 }
 
+// Reads to the end of `descriptor`, expecting about `expected` bytes; nothing when reading fails or
+// more than `maxBytes` arrive.
+std::optional<std::string> readAtMost(int descriptor, std::size_t maxBytes, std::size_t expected) {
+  std::string contents;
+  contents.resize(std::min(expected, maxBytes) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == contents.size()) {
+      if (filled > maxBytes) return std::nullopt;
+      contents.resize(std::min(contents.size() * 2, maxBytes + 1));
+    }
+    ssize_t got = ::read(descriptor, contents.data() + filled, contents.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled > maxBytes) return std::nullopt;
+  contents.resize(filled);
+  return contents;
+}
+
 }  // namespace
 
-std::optional<std::string> readFileContents(const std::string& path) {
+std::optional<std::string> readFileContents(const std::string& path, std::size_t maxBytes) {
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return std::nullopt;
+  std::optional<std::string> contents;
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return std::nullopt;
-  std::ostringstream contents;
-  contents << stream.rdbuf();
-  if (stream.bad()) return std::nullopt;
-  return contents.str();
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+      static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
+    contents = readAtMost(descriptor, maxBytes, static_cast<std::size_t>(status.st_size));
+  }
+  ::close(descriptor);
+  return contents;
+}
+
+PathPresence pathPresence(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) return PathPresence::Present;
+  return errno == ENOENT || errno == ENOTDIR ? PathPresence::Absent : PathPresence::Unknown;
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view contents) {
   std::string temporary = path + ".tmp-XXXXXX";
-  int descriptor = ::mkstemp(temporary.data());
+  int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return false;
   bool written =
       writeAll(descriptor, contents) && ::fchmod(descriptor, 0600) == 0 && ::fsync(descriptor) == 0;

@@ -52,7 +52,8 @@ void NSBundle::setMainBundlePathForTesting(const std::string& bundlePath) {
 
 NSBundle::NSBundle(std::string bundlePath)
     : bundlePath_(std::move(bundlePath)), infoDictionary_(Value::Dictionary{}) {
-  auto contents = readFileContents(bundlePath_ + "/Contents/Info.plist");
+  auto contents =
+      readFileContents(bundlePath_ + "/Contents/Info.plist", kMaximumPropertyListFileBytes);
   if (!contents) return;
   auto info = propertyListFromXML(*contents);
   if (info && info->asDictionary() != nullptr) infoDictionary_ = std::move(*info);

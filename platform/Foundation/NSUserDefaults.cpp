@@ -56,8 +56,8 @@ void NSUserDefaults::resetStandardUserDefaultsForTesting() {
 
 NSUserDefaults::NSUserDefaults(std::string path)
     : path_(std::move(path)), values_(Value::Dictionary{}) {
-  if (!fileExists(path_)) return;
-  auto contents = readFileContents(path_);
+  if (pathPresence(path_) == PathPresence::Absent) return;
+  auto contents = readFileContents(path_, kMaximumPropertyListFileBytes);
   auto values = contents ? propertyListFromXML(*contents) : std::nullopt;
   if (values && values->asDictionary() != nullptr) {
     values_ = std::move(*values);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@
 
 // Reading and writing XML property lists, the format of Info.plist, the user defaults and the
 // proxy settings file.
+
+// The largest property-list file the host reads (Info.plist, the user defaults, the proxy
+// settings). Real ones hold a few kilobytes; a larger file counts as unreadable, so a damaged or
+// hostile file cannot make a read take seconds and gigabytes.
+inline constexpr std::size_t kMaximumPropertyListFileBytes = 16 * 1024 * 1024;
 
 // Parses an XML property list into a Value: dict, array, string, integer (signed 64-bit), real,
 // true/false, date and data. Answers nothing for text that is not a whole property list, for one

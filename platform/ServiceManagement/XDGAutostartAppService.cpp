@@ -10,6 +10,9 @@
 
 namespace {
 
+// The largest autostart entry the host reads. Real entries hold a few hundred bytes.
+constexpr std::size_t kMaximumEntryFileBytes = 1024 * 1024;
+
 enum class EntryState { Missing, Enabled, SwitchedOff, Foreign };
 
 bool isSwitchedOff(const DesktopEntry& entry) {
@@ -24,8 +27,8 @@ bool runsProgram(const DesktopEntry& entry, const std::string& executable) {
 }
 
 EntryState stateOfEntry(const std::string& path, const std::string& executable) {
-  if (!fileExists(path)) return EntryState::Missing;
-  auto contents = readFileContents(path);
+  if (pathPresence(path) == PathPresence::Absent) return EntryState::Missing;
+  auto contents = readFileContents(path, kMaximumEntryFileBytes);
   auto entry = contents ? DesktopEntry::parse(*contents) : std::nullopt;
   if (!entry) return EntryState::Foreign;
   if (isSwitchedOff(*entry)) return EntryState::SwitchedOff;

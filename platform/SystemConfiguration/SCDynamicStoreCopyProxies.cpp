@@ -31,10 +31,10 @@ std::string proxySettingsFilePath() {
 
 std::shared_ptr<const Value> readProxySettings() {
   const std::string path = proxySettingsFilePath();
-  if (!fileExists(path)) {
+  if (pathPresence(path) == PathPresence::Absent) {
     return std::make_shared<const Value>(proxySettingsFromEnvironment());
   }
-  std::optional<std::string> contents = readFileContents(path);
+  std::optional<std::string> contents = readFileContents(path, kMaximumPropertyListFileBytes);
   if (!contents) return nullptr;
   std::optional<Value> root = propertyListFromXML(*contents);
   if (!root) return nullptr;
