@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -13,7 +15,9 @@
 
 #include "FlutterMacOS.h"
 #include "HostHarness.h"
+#include "SqlAnswerBudget.h"
 #include "SqlDatabasePlugin.h"
+#include "SqlStatementDeadline.h"
 
 // A map with text keys, in the given order.
 inline Value sqlMap(std::initializer_list<std::pair<const char*, Value>> pairs) {
@@ -21,6 +25,24 @@ inline Value sqlMap(std::initializer_list<std::pair<const char*, Value>> pairs) 
   for (const auto& [key, value] : pairs) dictionary.emplace_back(Value(key), value);
   return Value(std::move(dictionary));
 }
+
+// Lowers the statement time limit and the answer size limit for the life of the object, so that
+// tests of them stay fast; the defaults come back afterwards.
+class LoweredSqlLimits {
+ public:
+  explicit LoweredSqlLimits(
+      std::chrono::milliseconds statementTime = std::chrono::milliseconds(100),
+      std::size_t answerBytes = std::size_t{1} << 20) {
+    SqlStatementDeadline::setLimitForTesting(statementTime);
+    SqlAnswerBudget::setLimitForTesting(answerBytes);
+  }
+  ~LoweredSqlLimits() {
+    SqlStatementDeadline::setLimitForTesting(std::chrono::milliseconds::zero());
+    SqlAnswerBudget::setLimitForTesting(0);
+  }
+  LoweredSqlLimits(const LoweredSqlLimits&) = delete;
+  LoweredSqlLimits& operator=(const LoweredSqlLimits&) = delete;
+};
 
 class SqlChannelHarness {
  public:
