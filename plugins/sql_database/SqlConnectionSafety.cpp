@@ -20,6 +20,11 @@ int authorize(void*, int action, const char* first, const char* second, const ch
   switch (action) {
     case SQLITE_ATTACH:
       return isAttachableWithoutAFile(first) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      // Both set a folder for the whole process in which SQLite then creates files.
+      return isNamed(first, "temp_store_directory") || isNamed(first, "data_store_directory")
+                 ? SQLITE_DENY
+                 : SQLITE_OK;
     case SQLITE_FUNCTION:
       return isNamed(second, "fts3_tokenizer") || isNamed(second, "load_extension") ? SQLITE_DENY
                                                                                     : SQLITE_OK;

@@ -14,6 +14,8 @@
 //   - ATTACH (and the ATTACH that VACUUM runs) only of ":memory:" or "" (a private temporary
 //     database), so that no statement reaches a file by name; VACUUM INTO a file is refused with
 //     it.
+//   - the pragmas that name a folder for SQLite's files (`temp_store_directory`,
+//     `data_store_directory`) refused.
 // Each setting is read back. Answers nothing when all took; otherwise "SQLITE_ERROR" naming the
 // setting, and the caller must close the connection unused. What is installed keeps no state of
 // its own, so nothing has to outlive the connection.
