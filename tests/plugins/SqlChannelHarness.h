@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FlutterMacOS.h"
 #include "HostHarness.h"
@@ -24,6 +26,15 @@ inline Value sqlMap(std::initializer_list<std::pair<const char*, Value>> pairs) 
   Value::Dictionary dictionary;
   for (const auto& [key, value] : pairs) dictionary.emplace_back(Value(key), value);
   return Value(std::move(dictionary));
+}
+
+// Every file and folder below `folder`, to show that nothing appeared where it must not.
+inline std::vector<std::filesystem::path> everythingIn(const std::string& folder) {
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    entries.push_back(entry.path());
+  }
+  return entries;
 }
 
 // Lowers the statement time limit and the answer size limit for the life of the object, so that

@@ -29,13 +29,6 @@ class ScopedWorkingDirectory {
   fs::path previous_;
 };
 
-std::vector<fs::path> entriesOf(const std::string& folder) {
-  std::vector<fs::path> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    entries.push_back(entry.path());
-  return entries;
-}
-
 const std::string kEndless =
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 
@@ -218,11 +211,11 @@ TEST(SqlHostileStatements, EachIsAnsweredAndTheConnectionGoesOn) {
   EXPECT_EQ(sql.rows(id, "SELECT sql FROM sqlite_master WHERE name = 't'"),
             Value(Value::Array{Value::Array{"CREATE TABLE t(x)"}}))
       << "the schema is as it was made";
-  EXPECT_EQ(entriesOf(outside), std::vector<fs::path>{}) << "nothing was created outside";
-  EXPECT_EQ(entriesOf(working), std::vector<fs::path>{})
+  EXPECT_EQ(everythingIn(outside), std::vector<fs::path>{}) << "nothing was created outside";
+  EXPECT_EQ(everythingIn(working), std::vector<fs::path>{})
       << "nothing was created in the working folder";
   EXPECT_EQ(
-      entriesOf(sql.host().dataHome() + "/app.quorvel.desktop/databases"),
+      everythingIn(sql.host().dataHome() + "/app.quorvel.desktop/databases"),
       std::vector<fs::path>{sql.host().dataHome() + "/app.quorvel.desktop/databases/hostile.db"})
       << "the databases folder holds only the database opened";
 }
