@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -38,13 +39,14 @@ class StreamInput : public ConsoleInput {
     int first = source->sbumpc();
     if (first == std::char_traits<char>::eof()) return 0;
     buffer[0] = static_cast<char>(first);
+    std::size_t count = 1;
     std::streamsize available = source->in_avail();
-    std::size_t more =
-        available > 0 ? std::min(static_cast<std::size_t>(available), capacity - 1) : 0;
-    more = more > 0 ? static_cast<std::size_t>(
-                          source->sgetn(buffer + 1, static_cast<std::streamsize>(more)))
-                    : 0;
-    return 1 + more;
+    if (available > 0 && capacity > 1) {
+      auto wanted = std::min(static_cast<std::size_t>(available), capacity - 1);
+      count +=
+          static_cast<std::size_t>(source->sgetn(buffer + 1, static_cast<std::streamsize>(wanted)));
+    }
+    return count;
   }
 
  private:
@@ -59,7 +61,7 @@ class FileDescriptorOutput : public ConsoleOutput {
       ssize_t count = ::write(descriptor_, bytes.data(), bytes.size());
       if (count > 0) {
         bytes.remove_prefix(static_cast<std::size_t>(count));
-      } else if (count < 0 && errno != EINTR) {
+      } else if (count == 0 || errno != EINTR) {
         failed_ = true;
       }
     }
