@@ -1,6 +1,8 @@
 # Helpers shared by the platform, plug-in, host and test folders.
 
-# A platform framework: a static library of every .cpp in the calling folder.
+# A platform framework: a static library of every .cpp in the calling folder. The further
+# arguments are its link dependencies, with the keywords of target_link_libraries: PUBLIC for
+# frameworks its headers include, PRIVATE for what only its implementation uses.
 function(quorvel_framework name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
@@ -12,12 +14,16 @@ function(quorvel_framework name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARGN)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} ${ARGN})
   endif()
 endfunction()
 
-# The include folders of the platform frameworks, for code that only compiles against them.
-set(QUORVEL_PLATFORM_FRAMEWORKS FlutterMacOS AppKit SystemConfiguration ServiceManagement Foundation)
+# Every platform framework, in link order.
+set(QUORVEL_PLATFORM_FRAMEWORKS Console FlutterMacOS AppKit SystemConfiguration ServiceManagement
+  Foundation)
+# What a shared plug-in compiles against: the engine embedding and the frameworks its headers
+# include.
+set(QUORVEL_SHARED_PLUGIN_FRAMEWORKS FlutterMacOS AppKit Foundation)
 
 # A platform plug-in: every .cpp in the calling folder.
 #   quorvel_plugin(<name> STATIC) - part of the host executable.
@@ -30,12 +36,10 @@ function(quorvel_plugin name kind)
   set_property(GLOBAL APPEND PROPERTY QUORVEL_PLUGIN_TARGETS ${name})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   if(kind STREQUAL "SHARED")
-    foreach(framework IN LISTS QUORVEL_PLATFORM_FRAMEWORKS)
+    foreach(framework IN LISTS QUORVEL_SHARED_PLUGIN_FRAMEWORKS)
       target_include_directories(${name} PRIVATE
         $<TARGET_PROPERTY:${framework},INTERFACE_INCLUDE_DIRECTORIES>)
     endforeach()
-    target_include_directories(${name} PRIVATE
-      $<TARGET_PROPERTY:nlohmann_json::nlohmann_json,INTERFACE_INCLUDE_DIRECTORIES>)
     set_target_properties(${name} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY "${QUORVEL_BUNDLE_FRAMEWORKS_DIR}")
   else()

@@ -1,20 +1,15 @@
 // One console line through the whole host in process: the main window is loaded once, with its
 // channels and plug-ins, against temporary XDG folders; every input is one request line.
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <string>
 #include <string_view>
 
 #include "FlutterConsole.h"
 #include "FlutterInterfaceLayer.h"
 #include "InProcessHostEnvironment.h"
 #include "NSApplication.h"
-#include "NSBundle.h"
-#include "NSNib.h"
 
 namespace {
 
@@ -22,16 +17,12 @@ struct Host {
   std::istringstream input;
   std::ostringstream output;
   std::shared_ptr<FlutterConsole> console;
-  NSNibTopLevelObjects objects;
 
   Host() {
     prepareInProcessHostEnvironment();
     console = std::make_shared<FlutterConsole>(input, output);
     FlutterInterfaceLayer::setCurrent(console);
-    objects = NSNib::instantiate(*NSNib::named("MainMenu"));
-    NSApp->holdTopLevelObjects({objects.delegate, objects.windows.front()});
-    objects.windows.front()->makeKeyAndOrderFront(nullptr);
-    objects = {};
+    if (!NSApplicationLaunch()) std::abort();
   }
 };
 

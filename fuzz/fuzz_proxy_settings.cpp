@@ -3,8 +3,6 @@
 // The answer must be a Boolean, and the one that a plain recursive reading of the probe's rule
 // gives for the settings the store hands out.
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +16,6 @@
 #include "FlutterInterfaceLayer.h"
 #include "InProcessHostEnvironment.h"
 #include "NSApplication.h"
-#include "NSBundle.h"
-#include "NSNib.h"
 #include "NSString.h"
 #include "SystemConfiguration.h"
 
@@ -37,9 +33,7 @@ struct Host {
     proxiesPath = root + "/config/SystemConfiguration/proxies.plist";
     console = std::make_shared<FlutterConsole>(input, output);
     FlutterInterfaceLayer::setCurrent(console);
-    NSNibTopLevelObjects objects = NSNib::instantiate(*NSNib::named("MainMenu"));
-    NSApp->holdTopLevelObjects({objects.delegate, objects.windows.front()});
-    objects.windows.front()->makeKeyAndOrderFront(nullptr);
+    if (!NSApplicationLaunch()) std::abort();
   }
 };
 

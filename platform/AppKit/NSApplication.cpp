@@ -37,6 +37,7 @@ void NSApplication::run() {
   while (!stopRequested_ && eventSource_ && eventSource_->handleNextEvent()) {
   }
   running_ = false;
+  if (eventSource_) eventSource_->eventLoopDidEnd();
 }
 
 void NSApplication::stop(const void* /*sender*/) {
@@ -73,25 +74,46 @@ void NSApplication::windowDidClose(NSWindow& window) {
   }
 }
 
-int NSApplicationMain(int /*argc*/, const char* /*argv*/[]) {
+namespace {
+std::vector<std::function<void(NSApplication&)>>& mainSetupSteps() {
+  static std::vector<std::function<void(NSApplication&)>> steps;
+  return steps;
+}
+}  // namespace
+
+NSApplicationMainSetup::NSApplicationMainSetup(std::function<void(NSApplication&)> step) {
+  mainSetupSteps().push_back(std::move(step));
+}
+
+std::optional<NSNibTopLevelObjects> NSApplicationLaunch(bool orderVisibleWindowsFront) {
   auto application = NSApplication::sharedApplication();
   const Value* nibName = NSBundle::mainBundle()->infoDictionary().objectForKey("NSMainNibFile");
   const NSNibDescription* description = nibName != nullptr && nibName->asString() != nullptr
                                             ? NSNib::named(*nibName->asString())
                                             : nullptr;
-  if (description == nullptr) return 1;
+  if (description == nullptr) return std::nullopt;
 
   NSNibTopLevelObjects objects = NSNib::instantiate(*description);
   std::vector<std::shared_ptr<void>> held{objects.delegate};
   for (const auto& window : objects.windows) held.push_back(window);
   application->holdTopLevelObjects(std::move(held));
 
-  for (std::size_t i = 0; i < objects.windows.size(); ++i) {
-    if (description->windows[i].visibleAtLaunch) objects.windows[i]->makeKeyAndOrderFront(nullptr);
+  if (orderVisibleWindowsFront) {
+    for (std::size_t i = 0; i < objects.windows.size(); ++i) {
+      if (description->windows[i].visibleAtLaunch) {
+        objects.windows[i]->makeKeyAndOrderFront(nullptr);
+      }
+    }
   }
   if (objects.delegate) objects.delegate->applicationDidFinishLaunching(*application);
+  return objects;
+}
+
+int NSApplicationMain(int /*argc*/, const char* /*argv*/[]) {
+  auto application = NSApplication::sharedApplication();
+  for (const auto& step : mainSetupSteps()) step(*application);
+  if (!NSApplicationLaunch()) return 1;
   // The loop runs with only the application holding the loaded objects.
-  objects = {};
   application->run();
   return 0;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "NSApplicationDelegate.h"
 #include "NSGeometry.h"
+#include "NSNib.h"
 
 class NSImage;
 class NSWindow;
@@ -16,6 +19,10 @@ class NSEventSource {
   // Waits for and handles one event on the main thread. Answers false when the source has ended
   // and will deliver no more events.
   virtual bool handleNextEvent() = 0;
+  // Called once each time the event loop that waited on this source has ended, whether the
+  // source ended or the loop was stopped, so that the source can finish what it owes (output
+  // it still holds, for example).
+  virtual void eventLoopDidEnd() {}
 };
 
 // The shared application: window list, key window, activation, icon image, delegate and the
@@ -47,7 +54,9 @@ class NSApplication : public std::enable_shared_from_this<NSApplication> {
     applicationIconImage_ = std::move(image);
   }
 
-  // Installs the source the event loop waits on. The application holds it.
+  // Installs the source the event loop waits on; the application holds it. `NSApplicationMain`
+  // runs the process's set-up steps (see NSApplicationMainSetup), which install the process's
+  // source; tests install their own.
   void setEventSource(std::shared_ptr<NSEventSource> source) { eventSource_ = std::move(source); }
 
   // Runs the event loop until `stop` is called or the event source ends.
@@ -87,8 +96,26 @@ class NSApplication : public std::enable_shared_from_this<NSApplication> {
 // The shared application; empty until `NSApplication::sharedApplication` first runs.
 extern std::shared_ptr<NSApplication> NSApp;
 
-// The application main routine: creates `NSApp`, loads the main interface description named by
-// NSMainNibFile in the main bundle's Info.plist, sends its window `awakeFromNib`, orders the
-// windows that are visible at launch to the front and runs the event loop. Answers 0 once the
-// loop has stopped, 1 when the interface description cannot be found.
+// A step that `NSApplicationMain` runs for the process, after creating `NSApp` and before loading
+// the main interface description: it connects the application and the engine to whatever drives
+// them in this process. Declare one at namespace scope in the library that provides that
+// connection; steps run in the order they were registered. Only `NSApplicationMain` runs them, so
+// tests, benchmarks and fuzz targets, which launch through `NSApplicationLaunch`, install their
+// own event source and interface layer instead.
+struct NSApplicationMainSetup {
+  explicit NSApplicationMainSetup(std::function<void(NSApplication&)> step);
+};
+
+// The loading steps of `NSApplicationMain`, without its set-up steps and the event loop: creates
+// `NSApp` if needed, loads the main interface description named by NSMainNibFile in the main
+// bundle's Info.plist (delegate, windows, `awakeFromNib`), hands its top-level objects to `NSApp`
+// to hold, orders the windows that are visible at launch to the front (unless
+// `orderVisibleWindowsFront` is false) and tells the delegate that launching finished. Answers
+// the loaded objects (the caller may drop them: `NSApp` holds them too), or nothing when Info.plist
+// names no interface description that the program registered.
+std::optional<NSNibTopLevelObjects> NSApplicationLaunch(bool orderVisibleWindowsFront = true);
+
+// The application main routine: creates `NSApp`, runs the process's set-up steps, launches as
+// `NSApplicationLaunch` does and runs the event loop. Answers 0 once the loop has stopped, 1 when
+// the interface description cannot be found.
 int NSApplicationMain(int argc, const char* argv[]);

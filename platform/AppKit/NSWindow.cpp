@@ -26,7 +26,7 @@ void NSWindow::awakeFromNib() {
 }
 
 void NSWindow::orderWindow(NSWindowOrderingMode mode, NSInteger relativeTo) {
-  PlatformTrace::record("NSWindow.orderWindow " + std::to_string(mode));
+  PlatformTrace::record("NSWindow.orderWindow ", mode);
   if (mode == NSWindowOut) {
     WindowServer::shared().orderOffScreen(windowNumber_);
     visible_ = false;
@@ -62,8 +62,9 @@ void NSWindow::setIsVisible(bool visible) {
   orderWindow(visible ? NSWindowAbove : NSWindowOut, 0);
 }
 
-void NSWindow::makeKeyAndOrderFront(const void* /*sender*/) {
+void NSWindow::makeKeyAndOrderFront(const void* sender) {
   PlatformTrace::record("NSWindow.makeKeyAndOrderFront");
+  lastKeyAndOrderFrontSender_ = sender;
   NSApplication::sharedApplication()->windowDidBecomeKey(shared_from_this());
   orderWindow(NSWindowAbove, 0);
 }

@@ -63,8 +63,11 @@ class NSWindow : public std::enable_shared_from_this<NSWindow> {
   // true: `orderWindow(NSWindowAbove, 0)`; false: `orderWindow(NSWindowOut, 0)`.
   void setIsVisible(bool visible);
   // Makes the window the key window, then `orderWindow(NSWindowAbove, 0)`. `sender` is only
-  // recorded for tests.
+  // recorded, for tests: see `lastKeyAndOrderFrontSender`.
   void makeKeyAndOrderFront(const void* sender);
+  // The sender of the latest `makeKeyAndOrderFront`, null before the first. Only compared, never
+  // followed: the sender may be gone.
+  const void* lastKeyAndOrderFrontSender() const { return lastKeyAndOrderFrontSender_; }
   bool isKeyWindow() const;
 
   // Takes the window off screen; a window released when closed is then released by the
@@ -95,5 +98,6 @@ class NSWindow : public std::enable_shared_from_this<NSWindow> {
   bool visible_ = false;
   bool releasedWhenClosed_ = true;
   NSInteger windowNumber_;
+  const void* lastKeyAndOrderFrontSender_ = nullptr;
   std::map<std::string, Value> associatedValues_;
 };

@@ -24,23 +24,22 @@ std::vector<std::uint8_t> FlutterBinaryMessenger::deliverFromInterfaceLayer(
   if (found == handlers_.end()) return {};
 
   struct Exchange {
-    std::weak_ptr<FlutterBinaryMessenger> messenger;
     bool handlerReturned = false;
+    bool answered = false;
     std::vector<std::uint8_t> reply;
   };
   auto exchange = std::make_shared<Exchange>();
-  exchange->messenger = weak_from_this();
   // Held, so that a handler replacing itself while it runs stays alive until it returns.
   std::shared_ptr<const FlutterBinaryMessageHandler> handler = found->second;
   (*handler)(message, [exchange](std::vector<std::uint8_t> reply) {
-    if (exchange->handlerReturned) {
-      if (auto messenger = exchange->messenger.lock()) {
-        messenger->recordContractFault("a method call was answered after its handler returned");
-      }
-      return;
-    }
+    // A late answer belongs to a call already recorded as unanswered when its handler returned.
+    if (exchange->handlerReturned || exchange->answered) return;
+    exchange->answered = true;
     exchange->reply = std::move(reply);
   });
   exchange->handlerReturned = true;
+  if (!exchange->answered) {
+    recordContractFault("a method call was not answered before its handler returned");
+  }
   return std::move(exchange->reply);
 }

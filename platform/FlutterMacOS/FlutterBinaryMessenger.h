@@ -40,8 +40,9 @@ class FlutterBinaryMessenger : public std::enable_shared_from_this<FlutterBinary
 
   // Delivers a message from the interface layer and answers the handler's encoded reply once the
   // handler has returned. A channel without a handler answers the empty reply. A handler that
-  // does not answer before it returns breaks the engine's contract: that is recorded in
-  // `contractFaults` and the caller receives the empty reply; an answer given later is dropped.
+  // does not answer before it returns (whether it dropped its reply callback or kept it) breaks
+  // the engine's contract: that is recorded in `contractFaults` as the handler returns, and the
+  // caller receives the empty reply; an answer given later is dropped.
   std::vector<std::uint8_t> deliverFromInterfaceLayer(const std::string& channel,
                                                       const std::vector<std::uint8_t>& message);
 

@@ -21,7 +21,7 @@ FlutterEngine::FlutterEngine() : messenger_(std::make_shared<FlutterBinaryMessen
 
 std::shared_ptr<FlutterPluginRegistrar> FlutterEngine::registrarForPlugin(
     const std::string& pluginKey) {
-  PlatformTrace::record("FlutterEngine.registrarForPlugin " + pluginKey);
+  PlatformTrace::record("FlutterEngine.registrarForPlugin ", pluginKey);
   pluginKeys_.push_back(pluginKey);
   return std::make_shared<EngineRegistrar>(messenger_);
 }

@@ -1,10 +1,5 @@
 #include "FlutterInterfaceLayer.h"
 
-#include <iostream>
-
-#include "FlutterConsole.h"
-#include "NSApplication.h"
-
 namespace {
 std::shared_ptr<FlutterInterfaceLayer>& installedLayer() {
   static std::shared_ptr<FlutterInterfaceLayer> layer;
@@ -13,13 +8,7 @@ std::shared_ptr<FlutterInterfaceLayer>& installedLayer() {
 }  // namespace
 
 std::shared_ptr<FlutterInterfaceLayer> FlutterInterfaceLayer::current() {
-  auto& layer = installedLayer();
-  if (!layer) {
-    auto console = std::make_shared<FlutterConsole>(std::cin, std::cout);
-    NSApplication::sharedApplication()->setEventSource(console);
-    layer = console;
-  }
-  return layer;
+  return installedLayer();
 }
 
 void FlutterInterfaceLayer::setCurrent(std::shared_ptr<FlutterInterfaceLayer> layer) {

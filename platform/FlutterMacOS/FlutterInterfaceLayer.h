@@ -4,8 +4,9 @@
 
 class FlutterEngine;
 
-// Whoever runs the application's interface against the engine. In this build that is the
-// console on standard input and output (FlutterConsole); tests install one of their own.
+// Whoever runs the application's interface against the engine. The engine knows it only through
+// this interface: what plays the interface layer for the process is installed from outside the
+// engine, by the process's start-up, and tests install one of their own the same way.
 class FlutterInterfaceLayer {
  public:
   virtual ~FlutterInterfaceLayer() = default;
@@ -13,9 +14,9 @@ class FlutterInterfaceLayer {
   // A started engine is handed to the interface layer, which may hold it.
   virtual void engineDidStart(const std::shared_ptr<FlutterEngine>& engine) = 0;
 
-  // The interface layer that engines connect to. When none has been installed, the console on
-  // standard input and output is created and becomes the application's event source.
+  // The installed interface layer, or null when none is installed (engines then start without
+  // one, and what they send to the interface layer is dropped). Creates nothing.
   static std::shared_ptr<FlutterInterfaceLayer> current();
-  // Test seam: installs `layer` (null returns to the default console on next use).
+  // Installs `layer` for the engines started from now on (null uninstalls it). Main thread only.
   static void setCurrent(std::shared_ptr<FlutterInterfaceLayer> layer);
 };

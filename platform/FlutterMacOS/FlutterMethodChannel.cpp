@@ -13,7 +13,7 @@ FlutterMethodChannel::FlutterMethodChannel(std::string name,
     : name_(std::move(name)), messenger_(messenger) {}
 
 void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler) {
-  PlatformTrace::record("FlutterMethodChannel.setMethodCallHandler " + name_);
+  PlatformTrace::record("FlutterMethodChannel.setMethodCallHandler ", name_);
   auto messenger = messenger_.lock();
   if (!messenger) return;
   if (!handler) {

@@ -16,7 +16,6 @@ FlutterResult::FlutterResult(FlutterResult&& other) noexcept
 
 FlutterResult& FlutterResult::operator=(FlutterResult&& other) noexcept {
   if (this != &other) {
-    abandon();
     reply_ = std::move(other.reply_);
     faultRecorder_ = std::move(other.faultRecorder_);
     active_ = other.active_;
@@ -24,15 +23,6 @@ FlutterResult& FlutterResult::operator=(FlutterResult&& other) noexcept {
     other.active_ = false;
   }
   return *this;
-}
-
-FlutterResult::~FlutterResult() {
-  abandon();
-}
-
-void FlutterResult::abandon() {
-  if (active_ && !answered_) recordFault("a method call was never answered");
-  active_ = false;
 }
 
 void FlutterResult::recordFault(const std::string& fault) const {

@@ -19,9 +19,10 @@ inline constexpr FlutterMethodNotImplementedMarker FlutterMethodNotImplemented{}
 using FlutterReply = std::variant<Value, FlutterError, FlutterMethodNotImplementedMarker>;
 
 // The reply callback handed to a method-call handler. Move-only; it must be answered exactly
-// once. The answer is encoded with the standard method codec and handed to the binary reply
-// given at construction. A second answer is ignored, and both it and a callback dropped without
-// an answer are recorded as contract faults with the messenger given at construction.
+// once, before the handler returns. The answer is encoded with the standard method codec and
+// handed to the binary reply given at construction. A second answer is ignored and recorded as a
+// contract fault with the messenger given at construction; a call left unanswered when its
+// handler returns is recorded by the messenger that delivered it.
 class FlutterResult {
  public:
   FlutterResult(FlutterBinaryReply reply, std::weak_ptr<FlutterBinaryMessenger> faultRecorder);
@@ -29,7 +30,7 @@ class FlutterResult {
   FlutterResult& operator=(FlutterResult&& other) noexcept;
   FlutterResult(const FlutterResult&) = delete;
   FlutterResult& operator=(const FlutterResult&) = delete;
-  ~FlutterResult();
+  ~FlutterResult() = default;
 
   void operator()(FlutterReply reply);
   void operator()(Value value) { (*this)(FlutterReply(std::move(value))); }
@@ -42,7 +43,6 @@ class FlutterResult {
 
  private:
   void recordFault(const std::string& fault) const;
-  void abandon();
 
   FlutterBinaryReply reply_;
   std::weak_ptr<FlutterBinaryMessenger> faultRecorder_;

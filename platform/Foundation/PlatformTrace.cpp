@@ -8,9 +8,10 @@ PlatformTrace::Recorder& installedRecorder() {
 }  // namespace
 
 void PlatformTrace::setRecorder(Recorder recorder) {
+  recording_ = static_cast<bool>(recorder);
   installedRecorder() = std::move(recorder);
 }
 
-void PlatformTrace::record(std::string_view event) {
-  if (const auto& recorder = installedRecorder()) recorder(event);
+void PlatformTrace::deliver(std::string_view line) {
+  if (const auto& recorder = installedRecorder()) recorder(line);
 }

@@ -73,9 +73,10 @@ const Value* Value::objectForKey(std::string_view key) const {
 }
 
 const Value* Value::objectForKey(const Dictionary& dictionary, std::string_view key) {
-  for (const auto& [candidate, value] : dictionary) {
-    const auto* text = candidate.asString();
-    if (text != nullptr && *text == key) return &value;
+  // From the back: of pairs with the same key, the last one counts, as a property list reads.
+  for (auto pair = dictionary.rbegin(); pair != dictionary.rend(); ++pair) {
+    const auto* text = pair->first.asString();
+    if (text != nullptr && *text == key) return &pair->second;
   }
   return nullptr;
 }

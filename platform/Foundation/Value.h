@@ -103,10 +103,11 @@ class Value {
   // Answers false for a Value that is not a number.
   bool boolValue() const;
 
-  // In a dictionary, the value of the first pair whose key is the text `key`; null when this is
-  // not a dictionary or holds no such pair.
+  // In a dictionary, the value of the last pair whose key is the text `key` (a key given twice
+  // takes its later value, as in the platform's dictionaries and property lists); null when this
+  // is not a dictionary or holds no such pair.
   const Value* objectForKey(std::string_view key) const;
-  // The value of the first pair of `dictionary` whose key is the text `key`, or null.
+  // The value of the last pair of `dictionary` whose key is the text `key`, or null.
   static const Value* objectForKey(const Dictionary& dictionary, std::string_view key);
 
   bool operator==(const Value& other) const;

@@ -78,8 +78,11 @@ TEST(Messenger, RepliesAnsweredTwiceNeverOrLateAreContractFaults) {
   ASSERT_EQ(messenger->contractFaults().size(), 2u);
 
   EXPECT_TRUE(messenger->deliverFromInterfaceLayer("late", encodedCall("m")).empty());
+  EXPECT_EQ(messenger->contractFaults().size(), 3u)
+      << "a kept reply is a fault as soon as its handler returns unanswered";
   (*kept)(Value(3));
-  EXPECT_EQ(messenger->contractFaults().size(), 3u);
+  kept.reset();
+  EXPECT_EQ(messenger->contractFaults().size(), 3u) << "answering or dropping it later adds none";
 }
 
 TEST(Messenger, MessagesToTheInterfaceLayerReachItsConnection) {

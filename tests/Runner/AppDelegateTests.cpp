@@ -72,6 +72,40 @@ TEST_F(AppDelegateTest, TerminateRunsTheWindowExtensionsOperationThenCancels) {
   }
 }
 
+// A recording interface layer that, on its first event, removes the window-extension plug-in's
+// channel handler, the one owner of the plug-in: the shared instance goes while its termination
+// operation is still running.
+class UnregisteringInterfaceLayer : public RecordingInterfaceLayer {
+ public:
+  explicit UnregisteringInterfaceLayer(std::shared_ptr<FlutterEngine> engine)
+      : engine_(std::move(engine)) {}
+  void receiveMessage(const std::string& channel,
+                      const std::vector<std::uint8_t>& message) override {
+    RecordingInterfaceLayer::receiveMessage(channel, message);
+    engine_->binaryMessenger()->setMessageHandlerOnChannel("window_extension", nullptr);
+  }
+
+ private:
+  std::shared_ptr<FlutterEngine> engine_;
+};
+
+TEST_F(AppDelegateTest, ATerminationThatClearsTheSharedInstanceRunsToItsEnd) {
+  auto engine = std::make_shared<FlutterEngine>();
+  auto layer = std::make_shared<UnregisteringInterfaceLayer>(engine);
+  engine->binaryMessenger()->connectInterfaceLayer(layer);
+  WindowExtensionPlugin::registerWithRegistrar(engine->registrarForPlugin("WindowExtension"));
+  std::weak_ptr<WindowExtensionPlugin> instance = WindowExtensionPlugin::sharedInstance();
+  ASSERT_FALSE(instance.expired());
+
+  EXPECT_EQ(delegate->applicationShouldTerminate(*NSApp), NSTerminateCancel);
+  EXPECT_EQ(layer->received.size(), 1u) << "the operation ran once, to its end";
+  EXPECT_TRUE(instance.expired()) << "the delegate's hold ended with the request";
+  EXPECT_EQ(WindowExtensionPlugin::sharedInstance(), nullptr);
+
+  EXPECT_EQ(delegate->applicationShouldTerminate(*NSApp), NSTerminateCancel);
+  EXPECT_EQ(layer->received.size(), 1u) << "the next request finds no instance";
+}
+
 // A window that logs each of its orderings, with the key state and the application's activation
 // count at that moment.
 class RecordingWindow : public NSWindow {
@@ -143,6 +177,9 @@ TEST_F(AppDelegateTest, ReopenWithoutVisibleWindowsShowsKeysAndFrontsEveryWindow
     for (std::size_t i = 0; i < windows.size(); ++i) {
       EXPECT_EQ(windows[i]->isVisible(), row.hasVisibleWindows ? row.visibleBefore[i] : true)
           << row.name << ", window " << i;
+      EXPECT_EQ(windows[i]->lastKeyAndOrderFrontSender(),
+                row.hasVisibleWindows ? nullptr : static_cast<const void*>(delegate.get()))
+          << row.name << ", window " << i << ": the delegate sends it front as itself";
     }
   }
 }

@@ -10,6 +10,17 @@
 #include "MainFlutterWindow.h"
 #include "PlatformTrace.h"
 
+// Reaches the window's private channel properties.
+struct MainFlutterWindowTesting {
+  static std::vector<std::string> channelNames(const MainFlutterWindow& window) {
+    std::vector<std::string> names;
+    for (const auto* channel : {window.appMethodChannel.get(), window.proxyMethodChannel.get()}) {
+      names.push_back(channel != nullptr ? channel->name() : "<empty>");
+    }
+    return names;
+  }
+};
+
 namespace {
 
 class TraceRecorder {
@@ -69,6 +80,17 @@ TEST(MainFlutterWindowStartUp, ChannelsOutliveTheWindow) {
   }
 }
 
+TEST(MainFlutterWindowStartUp, HoldsBothChannelsFromAwakeFromNibOnly) {
+  HostHarness host;
+  auto window = std::make_shared<MainFlutterWindow>(
+      CGRectMake(0, 0, 1280, 720), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
+  EXPECT_EQ(MainFlutterWindowTesting::channelNames(*window),
+            (std::vector<std::string>{"<empty>", "<empty>"}));
+  window->awakeFromNib();
+  EXPECT_EQ(MainFlutterWindowTesting::channelNames(*window),
+            (std::vector<std::string>{"app", "proxy"}));
+}
+
 struct OrderingCase {
   const char* name;
   std::vector<NSWindowOrderingMode> orderings;
@@ -93,6 +115,35 @@ TEST(MainFlutterWindowOrdering, HidesAtTheFirstOrderingOnly) {
     for (auto mode : row.orderings) window->orderWindow(mode, 0);
     EXPECT_EQ(window->isVisible(), row.visibleAfterwards) << row.name;
     EXPECT_EQ(window->orderedIndex() != 0, row.visibleAfterwards) << row.name;
+  }
+}
+
+TEST(MainFlutterWindowOrdering, AMarkThatIsNoBooleanCountsAsUnmarkedAndEachWindowHasItsOwn) {
+  struct Case {
+    const char* name;
+    Value mark;  // null: no mark at all
+  };
+  const std::vector<Case> cases = {
+      {"no mark", Value()},
+      {"the integer 1", Value(1)},
+      {"the text \"true\"", Value("true")},
+      {"a list holding true", Value(Value::Array{Value(true)})},
+  };
+  for (const auto& row : cases) {
+    HostHarness host;
+    auto first = std::make_shared<MainFlutterWindow>(
+        CGRectMake(0, 0, 100, 100), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
+    auto second = std::make_shared<MainFlutterWindow>(
+        CGRectMake(0, 0, 100, 100), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
+    if (!row.mark.isNull())
+      first->setAssociatedValue("window_manager.hiddenAtFirstOrdering", row.mark);
+    first->orderWindow(NSWindowAbove, 0);
+    EXPECT_FALSE(first->isVisible()) << row.name << ": the first ordering hides";
+    second->orderWindow(NSWindowAbove, 0);
+    EXPECT_FALSE(second->isVisible()) << row.name << ": the other window hides at its own first";
+    first->orderWindow(NSWindowAbove, 0);
+    second->orderWindow(NSWindowAbove, 0);
+    EXPECT_TRUE(first->isVisible() && second->isVisible()) << row.name << ": later orderings show";
   }
 }
 

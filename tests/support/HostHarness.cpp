@@ -5,7 +5,6 @@
 
 #include "ConsoleValues.h"
 #include "NSBundle.h"
-#include "NSNib.h"
 #include "NSUserDefaults.h"
 
 void RecordingInterfaceLayer::engineDidStart(const std::shared_ptr<FlutterEngine>& engine) {
@@ -61,12 +60,10 @@ HostHarness::~HostHarness() {
 }
 
 std::shared_ptr<NSWindow> HostHarness::launch(bool orderFront) {
-  const NSNibDescription* description = NSNib::named("MainMenu");
-  NSNibTopLevelObjects objects = NSNib::instantiate(*description);
-  delegate_ = objects.delegate;
-  window_ = objects.windows.front();
-  NSApp->holdTopLevelObjects({delegate_, window_});
-  if (orderFront) window_->makeKeyAndOrderFront(nullptr);
+  auto objects = NSApplicationLaunch(orderFront);
+  if (!objects || objects->windows.empty()) return nullptr;
+  delegate_ = objects->delegate;
+  window_ = objects->windows.front();
   return window_;
 }
 

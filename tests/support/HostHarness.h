@@ -38,9 +38,10 @@ class HostHarness {
   HostHarness(const HostHarness&) = delete;
   HostHarness& operator=(const HostHarness&) = delete;
 
-  // Loads the main interface description as the application main routine does: creates the
-  // delegate and the main window, sends `awakeFromNib`, then (when `orderFront`) orders the
-  // window front. Answers the main window.
+  // Launches the host with the loading steps of the application main routine
+  // (`NSApplicationLaunch`): creates the delegate and the main window, sends `awakeFromNib`, then
+  // (when `orderFront`) orders the window front. Answers the main window, or null when the
+  // bundle's Info.plist names no interface description.
   std::shared_ptr<NSWindow> launch(bool orderFront = true);
 
   // Drops every strong reference to the main window that the harness and NSApp hold, so that

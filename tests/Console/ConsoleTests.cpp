@@ -177,4 +177,110 @@ TEST_F(ConsoleTest, ReadsLinesFromItsInputUntilItEnds) {
   EXPECT_EQ(out[2], JSON::parse(R"({"result": 2})"));
 }
 
+// Nested arrays `levels` deep around `inner`.
+std::string nested(std::size_t levels, const std::string& inner = "") {
+  return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
+TEST_F(ConsoleTest, BoundsNestingInEveryPartOfALineBeforeAnythingCopiesIt) {
+  const std::string deep = nested(100000);
+  const std::string atBound = nested(kMaximumValueNesting);
+  const std::string overBound = nested(kMaximumValueNesting + 1);
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* code;  // null: the request is answered normally
+    std::string id;    // the id the response carries, as written; empty for none
+  };
+  const std::vector<Case> cases = {
+      {"deep value, then another key", R"({"x": )" + deep + R"(, "system": "state"})",
+       "BAD_REQUEST", ""},
+      {"deep value after the form", R"({"system": "state", "x": )" + deep + "}", "BAD_REQUEST", ""},
+      {"deep id first", R"({"id": )" + deep + R"(, "system": "state"})", "BAD_REQUEST", ""},
+      {"deep id last", R"({"system": "state", "id": )" + deep + "}", "BAD_REQUEST", ""},
+      {"id just over the bound", R"({"system": "state", "id": )" + overBound + "}", "BAD_REQUEST",
+       ""},
+      {"deep arguments, then the id",
+       R"({"channel": "echo", "method": "echo", "arguments": )" + deep + R"(, "id": 7})",
+       "BAD_REQUEST", "7"},
+      {"deep inside the arguments",
+       R"({"channel": "echo", "method": "echo", "arguments": {"a": [1, )" + deep +
+           R"(]}, "id": 8})",
+       "BAD_REQUEST", "8"},
+      {"deep maps as arguments",
+       R"({"channel": "echo", "method": "echo", "arguments": )" +
+           [] {
+             std::string maps;
+             for (int level = 0; level < 100000; ++level) maps += R"({"a":)";
+             return maps + "1" + std::string(100000, '}');
+           }() +
+           "}",
+       "BAD_REQUEST", ""},
+      {"deep channel name", R"({"channel": )" + deep + R"(, "method": "echo", "id": 9})",
+       "BAD_REQUEST", "9"},
+      {"deep line that is no object", deep, "BAD_REQUEST", ""},
+      {"arguments at the bound",
+       R"({"channel": "echo", "method": "echo", "arguments": )" + atBound + R"(, "id": 10})",
+       nullptr, "10"},
+      {"id at the bound", R"({"system": "secureRestorableState", "id": )" + atBound + "}", nullptr,
+       atBound},
+  };
+  for (const auto& row : cases) {
+    auto written = console->handleLine(row.line);
+    ASSERT_EQ(written.size(), 1u) << row.name;
+    JSON answer = JSON::parse(written[0]);
+    if (row.code != nullptr) {
+      EXPECT_EQ(answer["error"]["code"], row.code) << row.name << ": " << written[0];
+    } else {
+      EXPECT_FALSE(answer.contains("error")) << row.name << ": " << written[0].substr(0, 200);
+    }
+    if (!row.id.empty()) {
+      EXPECT_EQ(answer["id"].dump(), row.id) << row.name;
+    } else {
+      EXPECT_FALSE(answer.contains("id")) << row.name << ": an id that was refused is not echoed";
+    }
+    EXPECT_EQ(response(R"({"system": "secureRestorableState", "id": 1})"),
+              JSON::parse(R"({"result": false, "id": 1})"))
+        << row.name << ": the console goes on";
+  }
+}
+
+TEST_F(ConsoleTest, EchoesIdsExactlyAsWrittenOrRefusesThem) {
+  struct Case {
+    const char* id;
+    bool echoed;
+  };
+  const std::vector<Case> cases = {
+      {"99999999999999999999999999", false},
+      {"-9223372036854775809", false},
+      {"18446744073709551616", false},
+      {"[1, 99999999999999999999]", false},
+      {R"({"n": 1e2})", false},
+      {"1e2", false},
+      {"1.50", false},
+      {"1E2", false},
+      {"0.1000000000000000000001", false},
+      {"18446744073709551615", true},
+      {"-9223372036854775808", true},
+      {"9007199254740993", true},
+      {"1.5", true},
+      {"-2.0", true},
+      {"0.1", true},
+      {R"("text")", true},
+      {R"([1,"two",null,{"three":3.25}])", true},
+  };
+  for (const auto& row : cases) {
+    std::string line = std::string(R"({"system": "secureRestorableState", "id": )") + row.id + "}";
+    auto written = console->handleLine(line);
+    ASSERT_EQ(written.size(), 1u) << row.id;
+    JSON answer = JSON::parse(written[0]);
+    if (row.echoed) {
+      EXPECT_EQ(written[0], std::string(R"({"result":false,"id":)") + row.id + "}") << row.id;
+    } else {
+      EXPECT_EQ(answer["error"]["code"], "BAD_REQUEST") << row.id << ": " << written[0];
+      EXPECT_FALSE(answer.contains("id")) << row.id << ": " << written[0];
+    }
+  }
+}
+
 }  // namespace
