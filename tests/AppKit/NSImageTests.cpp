@@ -350,13 +350,14 @@ TEST(NSImageFromFile, DecodesWhatLibpngReadsToTheEndWithoutAnError) {
   }
 }
 
-// The whole image at the largest size would take 256 MiB of pixels; decoding holds one row.
+// The whole image at the largest size would take 256 MiB of pixels; decoding holds a few rows and
+// libpng's own state, well under its 16 MiB budget.
 TEST(PNGDecoder, HoldsNoMemoryForTheWholeImage) {
   for (bool interlaced : {false, true}) {
     PNGDecoding decoding = decodePNG(largestImageFile(interlaced));
     ASSERT_TRUE(decoding.image.has_value()) << interlaced;
     EXPECT_EQ(decoding.image->width, 16384u);
-    EXPECT_LT(decoding.peakMemoryBytes, 16'000'000u) << "interlaced: " << interlaced;
+    EXPECT_LT(decoding.peakMemoryBytes, 1024u * 1024u) << "interlaced: " << interlaced;
     EXPECT_GT(decoding.peakMemoryBytes, 16384u) << "the row buffer itself is counted";
   }
 }
