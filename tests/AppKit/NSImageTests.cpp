@@ -289,6 +289,11 @@ std::vector<DecodeCase> decodeCases() {
       {"IEND replaced by another chunk",
        [=] { return replaceChunk(good, firstChunk(good, "IEND"), kText); }, false},
       {"no IDAT", [=] { return replaceChunk(good, firstChunk(good, "IDAT"), ""); }, false},
+      // libpng warns of the excess and has every row it needs.
+      {"image data for more rows than the header says",
+       [=] { return withImageDataOf(good, PNGLayout().size(3, 3)); },
+       true,
+       {3, 2}},
       {"image data for fewer rows than the header says",
        [=] { return withImageDataOf(good, PNGLayout().size(3, 1)); }, false},
       {"damaged compressed data under a right CRC",

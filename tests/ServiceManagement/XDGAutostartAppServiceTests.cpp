@@ -52,6 +52,9 @@ TEST(XDGAutostartAppService, RegisteringWritesAnEntryThatRunsTheExecutable) {
   struct stat folder {};
   ASSERT_EQ(::stat((sandbox.configHome() + "/autostart").c_str(), &folder), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u) << "folders the service creates are private";
+  struct stat file {};
+  ASSERT_EQ(::stat(sandbox.entryPath().c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u) << "the entry is private";
 
   service.setEnabled(true);
   EXPECT_EQ(readTestFile(sandbox.entryPath()), entry) << "registering twice changes nothing";
