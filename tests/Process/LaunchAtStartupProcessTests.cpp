@@ -32,9 +32,9 @@ TEST(LaunchAtStartupProcess, SwitchesTheAutostartEntryOfTheRunningBundle) {
   EXPECT_EQ(launchAtStartup(host, "launchAtStartupIsEnabled", nullptr),
             JSON::parse(R"({"result": true})"));
   EXPECT_NE(readTestFile(entry).find(R"(Exec="/)"), std::string::npos) << readTestFile(entry);
-  EXPECT_NE(readTestFile(entry).find(
-                R"(\\"Apps\\" \\$HOME \\`x\\`/Quorvel.app/Contents/MacOS/Quorvel")"),
-            std::string::npos)
+  EXPECT_NE(
+      readTestFile(entry).find(R"(\\"Apps\\" \\$HOME \\`x\\`/Quorvel.app/Contents/MacOS/Quorvel")"),
+      std::string::npos)
       << readTestFile(entry);
 
   EXPECT_EQ(launchAtStartup(host, "launchAtStartupSetEnabled", {{"setEnabledValue", 0}}),
