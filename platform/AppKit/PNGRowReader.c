@@ -6,12 +6,9 @@
 
 /* Ancillary chunks whose size only the file bounds and whose contents the host never uses (text,
  * colour profiles, suggested palettes, metadata, physical scale and calibration). libpng skips
- * them unread, still checking their CRC, so none of them costs memory. */
-static const png_byte kSkippedChunks[] = {
-    'e',  'X',  'I', 'f', '\0', 'i',  'C',  'C', 'P', '\0', 'i',  'T',  'X', 't',
-    '\0', 'p',  'C', 'A', 'L',  '\0', 's',  'C', 'A', 'L',  '\0', 's',  'P', 'L',
-    'T',  '\0', 't', 'E', 'X',  't',  '\0', 'z', 'T', 'X',  't',  '\0',
-};
+ * them unread, still checking their CRC, so none of them costs memory. Each name ends in a zero
+ * byte, the last one the literal's own. */
+static const png_byte kSkippedChunks[] = "eXIf\0iCCP\0iTXt\0pCAL\0sCAL\0sPLT\0tEXt\0zTXt";
 
 /* Ancillary chunks libpng may store for one image; more are dropped with a warning. */
 enum { kChunkCacheLimit = 64 };
