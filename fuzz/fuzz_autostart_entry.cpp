@@ -1,28 +1,44 @@
-// Reading an autostart entry as the login-item service does: the group, the switches, the Exec
-// command line and its program. A program read back must quote to a command line that reads
-// back to the same program.
+// Reading an autostart entry as the login-item service does, with GLib's key-file parser: the
+// switches, the type, the Exec command line and its program. A program read back must quote to a
+// command line that reads back to the same program, and an entry the service rewrites to run a
+// program must read back as running it, with its switches as they were.
 
 #include <cstdlib>
 #include <string_view>
 
-#include "DesktopEntry.h"
 #include "DesktopEntryCommandLine.h"
+#include "DesktopEntryKeyFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view contents(reinterpret_cast<const char*>(data), size);
-  auto entry = DesktopEntry::parse(contents);
+  auto entry = DesktopEntryKeyFile::parse(contents);
   if (!entry) return 0;
-  entry->booleanForKey("Hidden");
-  entry->booleanForKey("X-GNOME-Autostart-enabled");
+  auto hidden = entry->booleanForKey("Hidden");
+  auto sessionSwitch = entry->booleanForKey("X-GNOME-Autostart-enabled");
   entry->stringForKey("Type");
-  auto exec = entry->stringForKey("Exec");
-  if (!exec) return 0;
-  auto program = desktopEntryProgramOfCommandLine(*exec);
-  if (!program || program->empty() || program->front() != '/') return 0;
-  auto commandLine = desktopEntryCommandLineForProgram(*program);
-  if (!commandLine || desktopEntryProgramOfCommandLine(*commandLine) != program) std::abort();
-  if (auto escaped = desktopEntryEscapedString(*commandLine)) {
-    if (desktopEntryUnescapedString(*escaped) != commandLine) std::abort();
+
+  if (auto exec = entry->stringForKey("Exec")) {
+    auto program = desktopEntryProgramOfCommandLine(*exec);
+    if (program && !program->empty() && program->front() == '/') {
+      auto commandLine = desktopEntryCommandLineForProgram(*program);
+      if (!commandLine || desktopEntryProgramOfCommandLine(*commandLine) != program) std::abort();
+    }
+  }
+
+  const std::string program = "/opt/My \"Apps\" $HOME `x`\\/Quorvel";
+  auto commandLine = desktopEntryCommandLineForProgram(program);
+  auto escaped = commandLine ? desktopEntryEscapedString(*commandLine) : std::nullopt;
+  if (!escaped) std::abort();
+  entry->setEscapedValueForKey("Type", "Application");
+  entry->setEscapedValueForKey("Exec", *escaped);
+  auto rewritten = DesktopEntryKeyFile::parse(entry->contents());
+  if (!rewritten) std::abort();
+  auto exec = rewritten->stringForKey("Exec");
+  if (!exec || desktopEntryProgramOfCommandLine(*exec) != program) std::abort();
+  if (rewritten->stringForKey("Type") != "Application") std::abort();
+  if (rewritten->booleanForKey("Hidden") != hidden ||
+      rewritten->booleanForKey("X-GNOME-Autostart-enabled") != sessionSwitch) {
+    std::abort();
   }
   return 0;
 }

@@ -1,22 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
-
-// Pixels decoded from one PNG file: 8-bit RGBA, rows top to bottom, no padding.
-struct DecodedPNG {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgbaPixels;
-};
 
 // The widest and tallest image that `decodePNG` accepts, in pixels.
 inline constexpr std::uint32_t kMaximumPNGDimension = 16384;
 
-// Decodes the bytes of a whole PNG file. Answers nothing when they are not one: a wrong
-// signature, a chunk cut short or with a wrong CRC, no IHDR first, no IDAT, no IEND, image data
-// that libpng has to repair or reports as damaged, or a width or height above
-// `kMaximumPNGDimension`. The size is checked before the pixel buffer is allocated. Never throws.
-std::optional<DecodedPNG> decodePNG(std::string_view bytes);
+// The most memory one decoding may hold at once; an allocation past it fails, which refuses the
+// file. A whole row of the widest image at 16 bits a channel takes 128 KiB, so no valid file
+// comes near it.
+inline constexpr std::size_t kMaximumPNGDecoderBytes = 16 * 1024 * 1024;
+
+// What a PNG file decodes to, as far as the host keeps it: its size in pixels.
+struct DecodedPNG {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// The result of one decoding: the image, and how much memory the decoding held at its peak.
+struct PNGDecoding {
+  std::optional<DecodedPNG> image;
+  std::size_t peakMemoryBytes = 0;
+};
+
+// Decodes the bytes of a whole PNG file with libpng, row by row into one reused row buffer, so
+// that no memory for the whole image is ever held. Gives no image for whatever libpng reports as
+// an error: a wrong signature, a chunk cut short, a wrong CRC on any chunk (ancillary ones
+// included), damaged or missing image data, no IEND, a zero size, or a width or height above
+// `kMaximumPNGDimension`. libpng's warnings (an ancillary chunk it drops, colour information
+// that contradicts itself, image data left over after the last row) do not refuse the file.
+// Bytes after IEND are not read. Never throws.
+PNGDecoding decodePNG(std::string_view bytes);

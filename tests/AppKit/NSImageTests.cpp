@@ -1,8 +1,9 @@
 // Decoding PNG files into images, and finding the application's images by name.
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,36 +12,10 @@
 
 #include "NSBundle.h"
 #include "NSImage.h"
+#include "PNGDecoder.h"
 #include "TemporaryDirectory.h"
 
 namespace {
-
-// A PNG file as libpng's writer makes it, `width` x `height`: `pixels` (RGBA rows), or one
-// colour throughout when none are given.
-std::string encodePNG(std::uint32_t width, std::uint32_t height,
-                      std::vector<std::uint8_t> pixels = {}) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGBA;
-  if (pixels.empty()) {
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-      pixels[i] = 0x20;
-      pixels[i + 1] = 0x40;
-      pixels[i + 2] = 0x80;
-      pixels[i + 3] = 0xff;
-    }
-  }
-  png_alloc_size_t size = 0;
-  EXPECT_NE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr), 0);
-  std::string bytes(size, '\0');
-  EXPECT_NE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr),
-            0);
-  bytes.resize(size);
-  return bytes;
-}
 
 std::uint32_t readBigEndian(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -56,6 +31,141 @@ std::string bigEndian(std::uint32_t value) {
   std::string bytes(4, '\0');
   writeBigEndian(bytes, 0, value);
   return bytes;
+}
+
+std::uint32_t chunkCRC(const std::string& typeAndData) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), uInt(typeAndData.size())));
+}
+
+// A whole chunk with `type` and `data` and, unless told otherwise, its right CRC.
+std::string makeChunk(const std::string& type, const std::string& data, bool rightCRC = true) {
+  std::uint32_t crc = chunkCRC(type + data);
+  return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
+         bigEndian(rightCRC ? crc : crc ^ 1u);
+}
+
+// The zlib stream of `count` pieces, each made by `piece(i)` and compressed as it comes, so that
+// a huge image never sits in memory uncompressed.
+std::string compressed(std::size_t count, const std::function<std::string(std::size_t)>& piece) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+  std::string output;
+  std::array<char, 65536> buffer;
+  auto pump = [&](int flush) {
+    int status = Z_OK;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      status = deflate(&stream, flush);
+      output.append(buffer.data(), buffer.size() - stream.avail_out);
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string input = piece(i);
+    stream.next_in = reinterpret_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    pump(Z_NO_FLUSH);
+  }
+  pump(Z_FINISH);
+  deflateEnd(&stream);
+  return output;
+}
+
+// How a test PNG file is laid out: its header fields and the chunks around its image data.
+struct PNGLayout {
+  std::uint32_t width = 3;
+  std::uint32_t height = 2;
+  int bitDepth = 8;
+  int colourType = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+  bool interlaced = false;
+  bool blank = false;                   // all pixel bytes zero, for files that must compress well
+  std::vector<std::string> beforeData;  // whole chunks between the header and the image data
+  std::vector<std::string> afterData;   // whole chunks between the image data and IEND
+
+  PNGLayout& size(std::uint32_t w, std::uint32_t h) {
+    width = w;
+    height = h;
+    return *this;
+  }
+  PNGLayout& pixels(int depth, int type) {
+    bitDepth = depth;
+    colourType = type;
+    return *this;
+  }
+  PNGLayout& adam7() {
+    interlaced = true;
+    return *this;
+  }
+  PNGLayout& blankPixels() {
+    blank = true;
+    return *this;
+  }
+  PNGLayout& before(std::string chunk) {
+    beforeData.push_back(std::move(chunk));
+    return *this;
+  }
+  PNGLayout& after(std::string chunk) {
+    afterData.push_back(std::move(chunk));
+    return *this;
+  }
+};
+
+int channelsOf(int colourType) {
+  switch (colourType) {
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// The widths, in pixels, of the scanlines of the image data in file order: one a row, or for an
+// interlaced image one a row of each of the seven passes that holds any pixels.
+std::vector<std::uint32_t> scanlineWidths(const PNGLayout& layout) {
+  if (!layout.interlaced) return std::vector<std::uint32_t>(layout.height, layout.width);
+  struct Pass {
+    std::uint32_t x, y, xStep, yStep;
+  };
+  const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<std::uint32_t> widths;
+  for (const auto& pass : passes) {
+    if (layout.width <= pass.x || layout.height <= pass.y) continue;
+    std::uint32_t width = (layout.width - pass.x + pass.xStep - 1) / pass.xStep;
+    std::uint32_t rows = (layout.height - pass.y + pass.yStep - 1) / pass.yStep;
+    widths.insert(widths.end(), rows, width);
+  }
+  return widths;
+}
+
+// A PNG file as the layout says, written here byte by byte: every scanline unfiltered, pixels in
+// a pattern (or blank), the palette of a palette image as large as its bit depth allows.
+std::string pngFile(const PNGLayout& layout) {
+  std::string header = bigEndian(layout.width) + bigEndian(layout.height);
+  header += static_cast<char>(layout.bitDepth);
+  header += static_cast<char>(layout.colourType);
+  header += std::string(2, '\0');
+  header += static_cast<char>(layout.interlaced ? 1 : 0);
+  std::string png = "\x89PNG\r\n\x1a\n" + makeChunk("IHDR", header);
+  for (const auto& chunk : layout.beforeData) png += chunk;
+  if (layout.colourType == 3) png += makeChunk("PLTE", std::string(3u << layout.bitDepth, '\x7f'));
+  const std::vector<std::uint32_t> widths = scanlineWidths(layout);
+  const std::size_t bitsPerPixel = std::size_t(layout.bitDepth) * channelsOf(layout.colourType);
+  png += makeChunk("IDAT", compressed(widths.size(), [&](std::size_t line) {
+                     std::string scanline(1 + (widths[line] * bitsPerPixel + 7) / 8, '\0');
+                     if (layout.blank) return scanline;
+                     for (std::size_t i = 1; i < scanline.size(); ++i) {
+                       scanline[i] = static_cast<char>(line * 31 + i * 7);
+                     }
+                     return scanline;
+                   }));
+  for (const auto& chunk : layout.afterData) png += chunk;
+  return png + makeChunk("IEND", "");
 }
 
 // One chunk of a PNG file: where it starts (its length field) and how long its data is.
@@ -85,35 +195,19 @@ Chunk firstChunk(const std::string& png, const std::string& type) {
   return {};
 }
 
-std::uint32_t chunkCRC(const std::string& typeAndData) {
-  std::uint32_t crc = 0xffffffffu;
-  for (unsigned char byte : typeAndData) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) != 0 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
-  }
-  return crc ^ 0xffffffffu;
-}
-
-// A whole chunk with `type` and `data` and, unless told otherwise, its right CRC.
-std::string makeChunk(const std::string& type, const std::string& data, bool rightCRC = true) {
-  std::uint32_t crc = chunkCRC(type + data);
-  return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
-         bigEndian(rightCRC ? crc : crc ^ 1u);
-}
-
 // Writes a new CRC for the chunk, after its data has been changed on purpose.
 void refreshCRC(std::string& png, const Chunk& chunk) {
   writeBigEndian(png, chunk.dataOffset() + chunk.length,
                  chunkCRC(png.substr(chunk.offset + 4, 4 + chunk.length)));
 }
 
-std::string replaceChunk(const std::string& png, const Chunk& chunk, const std::string& with) {
-  return png.substr(0, chunk.offset) + with + png.substr(chunk.end());
+std::string withBrokenCRC(std::string png, const std::string& type) {
+  png[firstChunk(png, type).end() - 1] ^= 0x01;
+  return png;
 }
 
-std::string insertAfterHeader(const std::string& png, const std::string& chunk) {
-  std::size_t at = firstChunk(png, "IHDR").end();
-  return png.substr(0, at) + chunk + png.substr(at);
+std::string replaceChunk(const std::string& png, const Chunk& chunk, const std::string& with) {
+  return png.substr(0, chunk.offset) + with + png.substr(chunk.end());
 }
 
 std::string withHeaderSize(std::string png, std::uint32_t width, std::uint32_t height) {
@@ -124,113 +218,164 @@ std::string withHeaderSize(std::string png, std::uint32_t width, std::uint32_t h
   return png;
 }
 
+// The image data chunk of another layout, put in place of this file's own.
+std::string withImageDataOf(const std::string& png, const PNGLayout& other) {
+  std::string donor = pngFile(other);
+  Chunk data = firstChunk(donor, "IDAT");
+  return replaceChunk(png, firstChunk(png, "IDAT"),
+                      donor.substr(data.offset, data.end() - data.offset));
+}
+
+const std::string kText = makeChunk("tEXt", std::string("Title\0Quorvel", 13));
+
+// The largest image accepted, in one byte of grey a pixel: 256 MiB of pixels in a file of about
+// 260 KB. Made once, as compressing it takes a moment.
+const std::string& largestImageFile(bool interlaced) {
+  static const std::string plain =
+      pngFile(PNGLayout().size(16384, 16384).pixels(8, 0).blankPixels());
+  static const std::string adam7 =
+      pngFile(PNGLayout().size(16384, 16384).pixels(8, 0).blankPixels().adam7());
+  return interlaced ? adam7 : plain;
+}
+
 struct DecodeCase {
-  const char* name;
+  std::string name;
   std::function<std::string()> contents;
   bool decodes;
   CGSize size = {};
 };
 
-TEST(NSImageFromFile, DecodesOnlyWholeValidPNGFiles) {
-  const std::string valid = encodePNG(3, 2);
-  const std::vector<DecodeCase> cases = {
-      {"a valid file", [&] { return valid; }, true, {3, 2}},
+std::vector<DecodeCase> decodeCases() {
+  const std::string good = pngFile(PNGLayout().before(kText));
+  std::vector<DecodeCase> cases = {
+      {"a good file", [=] { return good; }, true, {3, 2}},
+      {"interlaced", [] { return pngFile(PNGLayout().size(9, 7).adam7()); }, true, {9, 7}},
+      {"interlaced, narrower than a pass",
+       [] { return pngFile(PNGLayout().size(1, 5).pixels(8, 2).adam7()); },
+       true,
+       {1, 5}},
+      {"palette, two bits a pixel",
+       [] { return pngFile(PNGLayout().size(5, 3).pixels(2, 3)); },
+       true,
+       {5, 3}},
+      {"16 bits a channel", [] { return pngFile(PNGLayout().pixels(16, 6)); }, true, {3, 2}},
+      {"grey with alpha", [] { return pngFile(PNGLayout().pixels(8, 4)); }, true, {3, 2}},
+      {"grey, one bit a pixel, interlaced",
+       [] { return pngFile(PNGLayout().size(17, 3).pixels(1, 0).adam7()); },
+       true,
+       {17, 3}},
+      // libpng warns that the gamma does not match sRGB, and decodes the file all the same.
+      {"sRGB beside a gAMA that does not match it",
+       [] {
+         return pngFile(PNGLayout()
+                            .before(makeChunk("sRGB", std::string(1, '\0')))
+                            .before(makeChunk("gAMA", bigEndian(100000))));
+       },
+       true,
+       {3, 2}},
+      {"bytes after IEND are not read", [=] { return good + "trailing"; }, true, {3, 2}},
+      {"a bad CRC in the header", [=] { return withBrokenCRC(good, "IHDR"); }, false},
+      {"a bad CRC in IDAT", [=] { return withBrokenCRC(good, "IDAT"); }, false},
+      {"a bad CRC in IEND", [=] { return withBrokenCRC(good, "IEND"); }, false},
+      {"a bad CRC in an ancillary chunk", [=] { return withBrokenCRC(good, "tEXt"); }, false},
+      {"a bad CRC in an ancillary chunk after the image data",
+       [] { return pngFile(PNGLayout().after(makeChunk("tEXt", "Comment", false))); }, false},
+      {"a bad CRC in a skipped ancillary chunk",
+       [] {
+         return pngFile(PNGLayout().before(makeChunk("iCCP", std::string("icc\0\0x", 6), false)));
+       },
+       false},
+      {"missing IEND", [=] { return good.substr(0, firstChunk(good, "IEND").offset); }, false},
+      {"IEND replaced by another chunk",
+       [=] { return replaceChunk(good, firstChunk(good, "IEND"), kText); }, false},
+      {"no IDAT", [=] { return replaceChunk(good, firstChunk(good, "IDAT"), ""); }, false},
+      // libpng warns of the excess and has every row it needs.
+      {"image data for more rows than the header says",
+       [=] { return withImageDataOf(good, PNGLayout().size(3, 3)); },
+       true,
+       {3, 2}},
+      {"image data for fewer rows than the header says",
+       [=] { return withImageDataOf(good, PNGLayout().size(3, 1)); }, false},
+      {"damaged compressed data under a right CRC",
+       [=] {
+         std::string png = good;
+         Chunk data = firstChunk(png, "IDAT");
+         png[data.dataOffset() + 2] ^= 0x55;
+         refreshCRC(png, data);
+         return png;
+       },
+       false},
       {"an empty file", [] { return std::string(); }, false},
-      {"the signature alone", [&] { return valid.substr(0, 8); }, false},
+      {"the signature alone", [=] { return good.substr(0, 8); }, false},
       {"a wrong signature",
-       [&] {
-         std::string png = valid;
+       [=] {
+         std::string png = good;
          png[1] = 'Q';
          return png;
        },
        false},
       {"not a PNG at all", [] { return std::string("GIF89a, or so it claims"); }, false},
-      {"a wrong CRC on the header",
-       [&] {
-         std::string png = valid;
-         png[firstChunk(png, "IHDR").end() - 1] ^= 0x01;
-         return png;
-       },
-       false},
-      {"a wrong CRC on the image data",
-       [&] {
-         std::string png = valid;
-         png[firstChunk(png, "IDAT").end() - 1] ^= 0x01;
-         return png;
-       },
-       false},
-      {"a wrong CRC on an ancillary chunk",
-       [&] {
-         return insertAfterHeader(valid, makeChunk("tEXt", std::string("Title\0x", 7), false));
-       },
-       false},
-      {"a whole ancillary chunk is fine",
-       [&] { return insertAfterHeader(valid, makeChunk("tEXt", std::string("Title\0x", 7))); },
+      {"zero width", [=] { return withHeaderSize(good, 0, 2); }, false},
+      {"zero height", [=] { return withHeaderSize(good, 3, 0); }, false},
+      {"the widest accepted", [] { return pngFile(PNGLayout().size(16384, 1)); }, true, {16384, 1}},
+      {"one pixel too wide", [] { return pngFile(PNGLayout().size(16385, 1)); }, false},
+      {"one pixel too tall", [] { return pngFile(PNGLayout().size(1, 16385)); }, false},
+      {"a huge declared size over tiny image data",
+       [=] { return withHeaderSize(good, 16384, 16384); }, false},
+      {"the largest size, whole", [] { return largestImageFile(false); }, true, {16384, 16384}},
+      {"the largest size, whole and interlaced",
+       [] { return largestImageFile(true); },
        true,
-       {3, 2}},
-      {"cut inside the image data",
-       [&] { return valid.substr(0, firstChunk(valid, "IDAT").dataOffset() + 3); }, false},
-      {"cut before the end chunk",
-       [&] { return valid.substr(0, firstChunk(valid, "IEND").offset); }, false},
-      {"the end chunk without its CRC", [&] { return valid.substr(0, valid.size() - 4); }, false},
-      {"no image data chunk", [&] { return replaceChunk(valid, firstChunk(valid, "IDAT"), ""); },
-       false},
-      {"a damaged compressed-data checksum under a right CRC",
-       [&] {
-         std::string png = valid;
-         Chunk data = firstChunk(png, "IDAT");
-         png[data.dataOffset() + data.length - 1] ^= 0x01;
-         refreshCRC(png, data);
-         return png;
-       },
-       false},
-      {"image data for fewer rows than the header says",
-       [&] {
-         std::string shorter = encodePNG(3, 1);
-         Chunk data = firstChunk(shorter, "IDAT");
-         return replaceChunk(valid, firstChunk(valid, "IDAT"),
-                             shorter.substr(data.offset, data.end() - data.offset));
-       },
-       false},
-      {"image data for more rows than the header says",
-       [&] {
-         std::string longer = encodePNG(3, 3);
-         Chunk data = firstChunk(longer, "IDAT");
-         return replaceChunk(valid, firstChunk(valid, "IDAT"),
-                             longer.substr(data.offset, data.end() - data.offset));
-       },
-       false},
-      {"bytes after the end chunk are not read", [&] { return valid + "trailing"; }, true, {3, 2}},
-      {"the widest accepted", [] { return encodePNG(16384, 1); }, true, {16384, 1}},
-      {"one pixel too wide", [] { return encodePNG(16385, 1); }, false},
-      {"one pixel too tall", [] { return encodePNG(1, 16385); }, false},
-      // Pixel memory for this header would be 40 GB: it must be refused before any is taken.
-      {"a huge header over tiny image data", [&] { return withHeaderSize(valid, 100000, 100000); },
-       false},
+       {16384, 16384}},
   };
+  // Cut inside each chunk: in its length, its type, its data and its CRC.
+  for (const auto& chunk : chunksOf(good)) {
+    std::vector<std::pair<const char*, std::size_t>> cuts = {
+        {"length", chunk.offset + 2}, {"type", chunk.offset + 6}, {"CRC", chunk.end() - 2}};
+    if (chunk.length > 0) cuts.emplace_back("data", chunk.dataOffset() + chunk.length / 2);
+    for (const auto& [part, at] : cuts) {
+      std::size_t length = at;
+      cases.push_back({"cut inside the " + std::string(part) + " of " + chunk.type,
+                       [=] { return good.substr(0, length); }, false});
+    }
+  }
+  return cases;
+}
+
+TEST(NSImageFromFile, DecodesWhatLibpngReadsToTheEndWithoutAnError) {
   TemporaryDirectory folder;
-  for (const auto& row : cases) {
+  for (const auto& row : decodeCases()) {
     std::string path = folder / "image.png";
     writeTestFile(path, row.contents());
     auto image = NSImage::imageWithContentsOfFile(path);
     EXPECT_EQ(image != nullptr, row.decodes) << row.name;
     if (!image) continue;
-    EXPECT_EQ(image->size().width, row.size.width) << row.name;
-    EXPECT_EQ(image->size().height, row.size.height) << row.name;
+    EXPECT_EQ(image->size(), row.size) << row.name;
     EXPECT_EQ(image->sourcePath(), path) << row.name;
   }
 }
 
-TEST(NSImageFromFile, KeepsThePixelsInRowOrder) {
-  const std::vector<std::uint8_t> pixels = {
-      0xff, 0x00, 0x00, 0xff, 0x00, 0xff, 0x00, 0x80,  // top row: red, half-transparent green
-      0x00, 0x00, 0xff, 0xff, 0x10, 0x20, 0x30, 0x00,  // bottom row: blue, transparent
-  };
+// The whole image at the largest size would take 256 MiB of pixels; decoding holds a few rows and
+// libpng's own state, well under its 16 MiB budget.
+TEST(PNGDecoder, HoldsNoMemoryForTheWholeImage) {
+  for (bool interlaced : {false, true}) {
+    PNGDecoding decoding = decodePNG(largestImageFile(interlaced));
+    ASSERT_TRUE(decoding.image.has_value()) << interlaced;
+    EXPECT_EQ(decoding.image->width, 16384u);
+    EXPECT_LT(decoding.peakMemoryBytes, 1024u * 1024u) << "interlaced: " << interlaced;
+    EXPECT_GT(decoding.peakMemoryBytes, 16384u) << "the row buffer itself is counted";
+  }
+}
+
+TEST(NSImageFromFile, AFileOverTheSizeLimitIsNotRead) {
   TemporaryDirectory folder;
-  writeTestFile(folder / "pixels.png", encodePNG(2, 2, pixels));
-  auto image = NSImage::imageWithContentsOfFile(folder / "pixels.png");
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->rgbaPixels(), pixels);
+  std::string path = folder / "image.png";
+  // A valid file grown with a hole to the limit: the bytes after IEND are not looked at.
+  writeTestFile(path, pngFile(PNGLayout()));
+  std::filesystem::resize_file(path, kMaximumImageFileBytes);
+  EXPECT_NE(NSImage::imageWithContentsOfFile(path), nullptr) << "at the limit";
+  std::filesystem::resize_file(path, kMaximumImageFileBytes + 1);
+  EXPECT_EQ(NSImage::imageWithContentsOfFile(path), nullptr) << "one byte over";
 }
 
 TEST(NSImageFromFile, NothingToDecode) {
@@ -252,9 +397,9 @@ class ScopedMainBundle {
 TEST(NSImageNamed, FindsThePNGOfThatNameInTheMainBundlesResources) {
   TemporaryDirectory folder;
   std::string bundle = folder / "Some.app";
-  writeTestFile(bundle + "/Contents/Resources/AppIcon.png", encodePNG(5, 4));
+  writeTestFile(bundle + "/Contents/Resources/AppIcon.png", pngFile(PNGLayout().size(5, 4)));
   writeTestFile(bundle + "/Contents/Resources/Broken.png", "not a png");
-  writeTestFile(bundle + "/Contents/Resources/Other.jpeg", encodePNG(5, 4));
+  writeTestFile(bundle + "/Contents/Resources/Other.jpeg", pngFile(PNGLayout().size(5, 4)));
   ScopedMainBundle mainBundle(bundle);
 
   auto icon = NSImage::imageNamed("AppIcon");

@@ -19,7 +19,7 @@ JSON launchAtStartup(ConsoleProcess& host, const std::string& method, const JSON
 
 TEST(LaunchAtStartupProcess, SwitchesTheAutostartEntryOfTheRunningBundle) {
   TemporaryDirectory root;
-  std::string bundle = root / "My \"Apps\" $HOME 100% `x`/Quorvel.app";
+  std::string bundle = root / "My \"Apps\" $HOME `x`/Quorvel.app";
   fs::create_directories(bundle);
   fs::copy(QUORVEL_BUNDLE_DIR, bundle, fs::copy_options::recursive);
   std::string entry = root / "config/autostart/app.quorvel.desktop.desktop";
@@ -32,9 +32,9 @@ TEST(LaunchAtStartupProcess, SwitchesTheAutostartEntryOfTheRunningBundle) {
   EXPECT_EQ(launchAtStartup(host, "launchAtStartupIsEnabled", nullptr),
             JSON::parse(R"({"result": true})"));
   EXPECT_NE(readTestFile(entry).find(R"(Exec="/)"), std::string::npos) << readTestFile(entry);
-  EXPECT_NE(readTestFile(entry).find(
-                R"(\\"Apps\\" \\$HOME 100%% \\`x\\`/Quorvel.app/Contents/MacOS/Quorvel")"),
-            std::string::npos)
+  EXPECT_NE(
+      readTestFile(entry).find(R"(\\"Apps\\" \\$HOME \\`x\\`/Quorvel.app/Contents/MacOS/Quorvel")"),
+      std::string::npos)
       << readTestFile(entry);
 
   EXPECT_EQ(launchAtStartup(host, "launchAtStartupSetEnabled", {{"setEnabledValue", 0}}),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,20 @@ TEST(DockIconSwitch, EveryCallLooksUpLoadsStoresAndFlushesAfresh) {
       << "the fallback stores and flushes nothing";
   EXPECT_EQ(shownIcon(), fallbackImagePath(host));
   EXPECT_EQ(storedChoice(host), "true");
+}
+
+// The icon file is grown with a hole past the size limit: it is not read, and counts as a file
+// that cannot be loaded.
+TEST(DockIconSwitch, AnIconFileOverTheSizeLimitFallsBack) {
+  HostHarness host;
+  writeDefaults(host, "<key>UseLightIcon</key><true/>");
+  std::filesystem::resize_file(iconFilePath(host), kMaximumImageFileBytes + 1);
+  host.launch();
+  EXPECT_EQ(shownIcon(), fallbackImagePath(host)) << "start-up";
+
+  EXPECT_EQ(setLauncherIcon(host, false), FlutterReply(Value(false)));
+  EXPECT_EQ(shownIcon(), fallbackImagePath(host));
+  EXPECT_EQ(storedChoice(host), "true") << "nothing stored";
 }
 
 TEST(DockIconSwitch, AFailedFlushDoesNotChangeTheAnswer) {

@@ -116,7 +116,7 @@ std::string shellQuoted(const std::string& text) {
 
 int runCommand(const std::string& command, std::string& output) {
   output.clear();
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "re");
   if (pipe == nullptr) return -1;
   char buffer[512];
   while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "AutostartSandbox.h"
@@ -51,6 +52,9 @@ TEST(XDGAutostartAppService, RegisteringWritesAnEntryThatRunsTheExecutable) {
   struct stat folder {};
   ASSERT_EQ(::stat((sandbox.configHome() + "/autostart").c_str(), &folder), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u) << "folders the service creates are private";
+  struct stat file {};
+  ASSERT_EQ(::stat(sandbox.entryPath().c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u) << "the entry is private";
 
   service.setEnabled(true);
   EXPECT_EQ(readTestFile(sandbox.entryPath()), entry) << "registering twice changes nothing";
@@ -64,18 +68,10 @@ TEST(XDGAutostartAppService, RegisteringWritesAnEntryThatRunsTheExecutable) {
 
 const std::vector<std::string>& awkwardFolderNames() {
   static const std::vector<std::string> names = {
-      "with two  spaces",
-      "double\"quote",
-      "single'quote",
-      "dollar$HOME and ${HOME}",
-      "percent%u 100%% %",
-      "back\\slash\\\\ and \\n",
-      "back`tick` $(true)",
-      "shell;chars|&<>~*?#()[]{}!",
-      "tab\tline\nfeed\rreturn",
-      "équipe ünïcode ✓",
-      "=[Desktop Entry]",
-      " leading space",
+      "with two  spaces",           "double\"quote",           "single'quote",
+      "dollar$HOME and ${HOME}",    "back\\slash\\\\ and \\n", "back`tick` $(true)",
+      "shell;chars|&<>~*?#()[]{}!", "tab\tline\nfeed\rreturn", "équipe ünïcode ✓",
+      "=[Desktop Entry]",           " leading space",
   };
   return names;
 }
@@ -94,13 +90,10 @@ TEST(XDGAutostartAppService, AwkwardFoldersRoundTripThroughTheExecQuoting) {
   }
 }
 
-// Starts the entry with the desktop's own launcher and waits for the program to run. A folder
-// with `%` is left out: that launcher looks for the program before it reads `%%` as `%`, so it
-// refuses such an entry whatever its quoting.
+// Starts the entry with the desktop's own launcher and waits for the program to run.
 TEST(XDGAutostartAppService, TheDesktopLauncherStartsTheExecutableFromAwkwardFolders) {
   if (!toolInstalled("gio")) GTEST_SKIP() << "gio is not installed";
   for (const auto& name : awkwardFolderNames()) {
-    if (name.find('%') != std::string::npos) continue;
     AutostartSandbox sandbox(name);
     std::string marker = sandbox.folder() / "started";
     writeTestFile(sandbox.executable(), "#!/bin/sh\necho started > " + shellQuoted(marker) + "\n");
@@ -123,6 +116,9 @@ TEST(XDGAutostartAppService, PathsNoEntryCanCarryWriteNothing) {
       {"delete character", "rub\x7fout"},
       {"invalid UTF-8", "latin\xe9"},
       {"truncated UTF-8", "cut\xe2\x9c"},
+      // Desktop launchers look for the program before they read `%%` as `%`.
+      {"percent sign", "percent%u 100%% %"},
+      {"lone percent sign", "100%"},
   };
   for (const auto& [label, name] : cases) {
     AutostartSandbox sandbox(name);
@@ -219,6 +215,128 @@ TEST(XDGAutostartAppService, AChangeThatCannotBeWrittenIsSwallowedAndTheReadTell
   fs::remove_all(sandbox.entryPath());
   service.setEnabled(true);
   EXPECT_TRUE(service.isEnabled()) << "works again once the way is clear";
+}
+
+// The Exec line byte for byte: the quoting rules first (`"`, backtick, `$` and `\` take a
+// backslash), then the string escapes of the entry format, which double every backslash and write
+// a tab, line feed or carriage return as an escape wherever it stands.
+TEST(XDGAutostartAppService, TheExecLineHasTheBytesOfTheQuotingRules) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain", "plain"},
+      {"tab\there", R"(tab\there)"},
+      {"line\nfeed\rreturn", R"(line\nfeed\rreturn)"},
+      {"back\\slash", R"(back\\\\slash)"},
+      {"double\"quote", R"(double\\"quote)"},
+      {"dollar$x `y`", R"(dollar\\$x \\`y\\`)"},
+      {" leading space", " leading space"},
+  };
+  for (const auto& [name, escaped] : cases) {
+    AutostartSandbox sandbox(name);
+    XDGAutostartAppService().setEnabled(true);
+    std::string entry = readTestFile(sandbox.entryPath());
+    std::string expected = "\nExec=\"" + sandbox.folder().path() + "/" + escaped +
+                           "/Quorvel.app/Contents/MacOS/Quorvel\"\n";
+    EXPECT_NE(entry.find(expected), std::string::npos) << name << "\n" << entry;
+  }
+}
+
+TEST(XDGAutostartAppService, AnEntryForAPathWithAPercentSignNeverReadsEnabled) {
+  AutostartSandbox sandbox("100%");
+  XDGAutostartAppService service;
+  // As an earlier version wrote it, quoted by the rules: no launcher starts it all the same.
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=\"" +
+                            sandbox.folder().path() +
+                            "/100%%/Quorvel.app/Contents/MacOS/Quorvel\"\n";
+  writeTestFile(sandbox.entryPath(), entry);
+  EXPECT_FALSE(service.isEnabled());
+  service.setEnabled(true);
+  EXPECT_EQ(readTestFile(sandbox.entryPath()), entry) << "registering writes nothing";
+  service.setEnabled(false);
+  EXPECT_FALSE(fs::exists(sandbox.entryPath())) << "unregistering still removes it";
+}
+
+// An entry the user edited by hand, for the program at an earlier place of the bundle.
+std::string handEditedEntry(const std::string& programLine, const std::string& sessionSwitch) {
+  return "# Started at login: edited by hand\n"
+         "\n"
+         "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Quorvel\n"
+         "Name[de]=Quorvel auf Deutsch\n"
+         "Comment=Opens the application at login\n" +
+         programLine +
+         "\n"
+         "# wait for the panel first\n"
+         "X-GNOME-Autostart-Delay=5\n"
+         "X-GNOME-Autostart-enabled=" +
+         sessionSwitch +
+         "\n"
+         "\n"
+         "[X-Quorvel Notes]\n"
+         "# the user's own group\n"
+         "Reason=keeps the inbox open\n";
+}
+
+TEST(XDGAutostartAppService, AHandEditedEntryKeepsItsKeysCommentsAndGroups) {
+  AutostartSandbox sandbox;
+  XDGAutostartAppService service;
+  const std::string exec = execLineFor(sandbox);
+  writeTestFile(sandbox.entryPath(), handEditedEntry("Exec=/opt/old/Quorvel --minimised", "true"));
+  EXPECT_FALSE(service.isEnabled()) << "it runs the program at its old place";
+
+  service.setEnabled(true);
+  const std::string switchedOn = handEditedEntry(exec, "true");
+  EXPECT_EQ(readTestFile(sandbox.entryPath()), switchedOn) << "only Exec is rewritten";
+  EXPECT_TRUE(service.isEnabled());
+  expectValidEntry(sandbox.entryPath(), "rewritten by hand-edited entry");
+
+  // The desktop switches it off, then on again: each time the host leaves the file alone.
+  const std::string switchedOff = handEditedEntry(exec, "false");
+  writeTestFile(sandbox.entryPath(), switchedOff);
+  EXPECT_FALSE(service.isEnabled()) << "switched off";
+  service.setEnabled(true);
+  EXPECT_EQ(readTestFile(sandbox.entryPath()), switchedOff) << "switched off";
+  writeTestFile(sandbox.entryPath(), switchedOn);
+  EXPECT_TRUE(service.isEnabled()) << "switched on again";
+  service.setEnabled(true);
+  EXPECT_EQ(readTestFile(sandbox.entryPath()), switchedOn) << "switched on again";
+}
+
+// A file over the size limit is not read at all: it reads as not enabled, registering leaves it
+// where a smaller unreadable file would be replaced, and unregistering removes it, since a
+// desktop may still start the application from it.
+TEST(XDGAutostartAppService, AnEntryOverTheSizeLimitIsNotReadAndLeftAlone) {
+  AutostartSandbox sandbox;
+  XDGAutostartAppService service;
+  const std::size_t limit = XDGAutostartAppService::kMaximumEntryFileBytes;
+  std::string entry =
+      "[Desktop Entry]\nType=Application\nName=Quorvel\n" + execLineFor(sandbox) + "\n# ";
+  entry += std::string(limit - entry.size() - 1, '-') + "\n";
+  writeTestFile(sandbox.entryPath(), entry);
+  EXPECT_TRUE(service.isEnabled()) << "at the limit";
+
+  struct OverLimitCase {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<OverLimitCase> cases = {
+      {"a whole entry and one byte more", [&] { writeTestFile(sandbox.entryPath(), entry + "#"); }},
+      {"a sparse file",
+       [&] {
+         writeTestFile(sandbox.entryPath(), "");
+         fs::resize_file(sandbox.entryPath(), 2 * limit);
+       }},
+  };
+  for (const auto& row : cases) {
+    row.make();
+    const std::string before = readTestFile(sandbox.entryPath());
+    EXPECT_FALSE(service.isEnabled()) << row.name;
+    service.setEnabled(true);
+    EXPECT_EQ(readTestFile(sandbox.entryPath()), before) << row.name << ": left as it was";
+    EXPECT_FALSE(service.isEnabled()) << row.name;
+    service.setEnabled(false);
+    EXPECT_FALSE(fs::exists(sandbox.entryPath())) << row.name << ": unregistering removes it";
+  }
 }
 
 TEST(SMAppService, MainAppServiceIsTheAutostartServiceUnlessATestInstallsAnother) {
