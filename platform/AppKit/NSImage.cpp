@@ -6,7 +6,7 @@
 #include "PlatformTrace.h"
 
 std::shared_ptr<NSImage> NSImage::imageWithContentsOfFile(const std::string& path) {
-  PlatformTrace::record("NSImage.imageWithContentsOfFile " + path);
+  PlatformTrace::record("NSImage.imageWithContentsOfFile ", path);
   auto contents = readFileContents(path, kMaximumImageFileBytes);
   if (!contents) return nullptr;
   auto decoded = decodePNG(*contents).image;
@@ -16,7 +16,7 @@ std::shared_ptr<NSImage> NSImage::imageWithContentsOfFile(const std::string& pat
 }
 
 std::shared_ptr<NSImage> NSImage::imageNamed(const std::string& name) {
-  PlatformTrace::record("NSImage.imageNamed " + name);
+  PlatformTrace::record("NSImage.imageNamed ", name);
   auto path = NSBundle::mainBundle()->pathForResource(name, "png");
   if (!path) return nullptr;
   return imageWithContentsOfFile(*path);
