@@ -30,10 +30,6 @@ using TextReader = std::unique_ptr<xmlTextReader, ReaderFree>;
 
 void ignoreError(void*, xmlErrorPtr) {}
 
-bool isXMLSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool onlyXMLSpace(std::string_view text) {
   for (char c : text) {
     if (!isXMLSpace(c)) return false;
@@ -43,25 +39,24 @@ bool onlyXMLSpace(std::string_view text) {
 
 // Whether a document type in `xml` opens an internal subset. That is refused before the parser
 // runs, since parsing the declarations it may hold (entities referring to entities) is what
-// costs time and memory. The scan follows each `<!DOCTYPE` as the parser would, through quoted
-// literals, to its `[` or `>`; one hidden in a comment can only add a refusal.
+// costs time and memory. Each `<!DOCTYPE` starts a scan that follows it as the parser would,
+// through quoted literals, to its `[` (found) or `>` (done); one hidden in a comment can only add
+// a refusal. Scans in the same state go on alike, so at most three are alive (outside quotes,
+// inside "...", inside '...'), and the whole check takes one pass.
 bool opensInternalSubset(std::string_view xml) {
   constexpr std::string_view kDocumentType = "<!DOCTYPE";
-  for (std::size_t at = xml.find(kDocumentType); at != std::string_view::npos;
-       at = xml.find(kDocumentType, at + 1)) {
-    char quote = 0;
-    for (std::size_t i = at + kDocumentType.size(); i < xml.size(); ++i) {
-      const char c = xml[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '[') {
-        return true;
-      } else if (c == '>') {
-        break;
-      }
-    }
+  bool outside = false;
+  bool inDoubleQuotes = false;
+  bool inSingleQuotes = false;
+  for (std::size_t at = 0; at < xml.size(); ++at) {
+    const char c = xml[at];
+    if (c == '<' && xml.substr(at, kDocumentType.size()) == kDocumentType) outside = true;
+    if (outside && c == '[') return true;
+    const bool nextOutside = (outside && c != '"' && c != '\'' && c != '>') ||
+                             (inDoubleQuotes && c == '"') || (inSingleQuotes && c == '\'');
+    inDoubleQuotes = (inDoubleQuotes && c != '"') || (outside && c == '"');
+    inSingleQuotes = (inSingleQuotes && c != '\'') || (outside && c == '\'');
+    outside = nextOutside;
   }
   return false;
 }

@@ -6,11 +6,9 @@
 #include <limits>
 #include <system_error>
 
-namespace {
+#include "NSString.h"
 
-bool isXMLSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+namespace {
 
 std::string_view withoutXMLSpaceAround(std::string_view text) {
   while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
@@ -19,13 +17,7 @@ std::string_view withoutXMLSpaceAround(std::string_view text) {
 }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowercase) {
-  if (text.size() != lowercase.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowercase[i]) return false;
-  }
-  return true;
+  return text.size() == lowercase.size() && lowercaseString(text) == lowercase;
 }
 
 // Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
@@ -106,6 +98,10 @@ int base64Digit(char c) {
 }
 
 }  // namespace
+
+bool isXMLSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::optional<std::int64_t> integerFromPropertyListText(std::string_view text) {
   text = withoutXMLSpaceAround(text);

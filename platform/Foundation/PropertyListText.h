@@ -11,6 +11,9 @@
 // function takes the whole text of one element, answers nothing for text that is not of its
 // kind, and never throws; numbers and dates may have XML white space around them.
 
+// XML white space: space, tab, line feed, carriage return.
+bool isXMLSpace(char c);
+
 // A decimal integer with an optional sign (leading zeros are decimal too), or a hexadecimal one
 // after `0x`; nothing outside -2^63 .. 2^63-1.
 std::optional<std::int64_t> integerFromPropertyListText(std::string_view text);

@@ -113,6 +113,8 @@ TEST(PropertyListHostileFiles, AreRefused) {
       {"an internal subset declaring nothing", "<!DOCTYPE plist []>" + document("<true/>")},
       {"an internal subset after a literal holding '>'",
        "<!DOCTYPE plist SYSTEM \"a>b\" [<!ENTITY x \"y\">]><plist><string>&x;</string></plist>"},
+      {"100,000 document types with unclosed literals",
+       repeated("<!DOCTYPE plist \"", 100000) + document("<true/>")},
       {"an external entity",
        "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
        "<plist><string>&x;</string></plist>"},
