@@ -139,55 +139,53 @@ class PropertyListWriter {
     line(depth, "</data>");
   }
 
-  bool opens(int nesting) const { return nesting < kMaximumValueNesting; }
+  // An array or dictionary: `<name/>` when it holds nothing, else its items between its tags,
+  // one level deeper.
+  template <typename Items, typename WriteItem>
+  bool container(int depth, int nesting, std::string_view name, const Items& items,
+                 const WriteItem& writeItem) {
+    if (nesting >= kMaximumValueNesting) return false;
+    indent(depth);
+    out += '<';
+    out += name;
+    if (items.empty()) {
+      out += "/>\n";
+      return true;
+    }
+    out += ">\n";
+    for (const auto& item : items) {
+      if (!writeItem(item)) return false;
+    }
+    indent(depth);
+    out += "</";
+    out += name;
+    out += ">\n";
+    return true;
+  }
 
   template <typename List>
   bool numbers(int depth, int nesting, const List& list) {
-    if (!opens(nesting)) return false;
-    if (list.empty()) {
-      line(depth, "<array/>");
-      return true;
-    }
-    line(depth, "<array>");
-    for (auto number : list) {
+    return container(depth, nesting, "array", list, [&](auto number) {
       if constexpr (std::is_floating_point_v<typename List::value_type>) {
         element(depth + 1, "real", propertyListTextFromReal(number));
       } else {
         element(depth + 1, "integer", std::to_string(number));
       }
-    }
-    line(depth, "</array>");
-    return true;
+      return true;
+    });
   }
 
   bool array(int depth, int nesting, const Value::Array& items) {
-    if (!opens(nesting)) return false;
-    if (items.empty()) {
-      line(depth, "<array/>");
-      return true;
-    }
-    line(depth, "<array>");
-    for (const auto& item : items) {
-      if (!write(item, depth + 1, nesting + 1)) return false;
-    }
-    line(depth, "</array>");
-    return true;
+    return container(depth, nesting, "array", items,
+                     [&](const Value& item) { return write(item, depth + 1, nesting + 1); });
   }
 
   bool dictionary(int depth, int nesting, const Value::Dictionary& pairs) {
-    if (!opens(nesting)) return false;
-    if (pairs.empty()) {
-      line(depth, "<dict/>");
-      return true;
-    }
-    line(depth, "<dict>");
-    for (const auto& [key, item] : pairs) {
-      const std::string* name = key.asString();
-      if (name == nullptr || !text(depth + 1, "key", *name)) return false;
-      if (!write(item, depth + 1, nesting + 1)) return false;
-    }
-    line(depth, "</dict>");
-    return true;
+    return container(depth, nesting, "dict", pairs, [&](const auto& pair) {
+      const std::string* key = pair.first.asString();
+      return key != nullptr && text(depth + 1, "key", *key) &&
+             write(pair.second, depth + 1, nesting + 1);
+    });
   }
 };
 
