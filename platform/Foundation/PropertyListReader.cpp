@@ -164,6 +164,8 @@ class PropertyListBuilder {
       ++nesting_;
       return true;
     }
+    // A key where a dictionary awaits the value of the key before it.
+    if (name == "key" && top.container == Container::Dictionary) return false;
     std::string text;
     if (!leafText(empty, text)) return false;
     std::optional<Value> leaf = leafValue(name, text);

@@ -243,6 +243,7 @@ TEST(PropertyListLeaves, ReadOnlyTextOfTheirKind) {
       {"<dict><key>a</key></dict>", std::nullopt},
       {"<dict><true/></dict>", std::nullopt},
       {"<dict><key>a</key><key>b</key><true/></dict>", std::nullopt},
+      {"<dict><key>a</key><key>b</key></dict>", std::nullopt},
       {"<array>text<true/></array>", std::nullopt},
       {"<array><uid>5</uid></array>", std::nullopt},
       {"<array><TRUE/></array>", std::nullopt},
