@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,51 @@ bool syncDirectory(const std::string& directory) {
   bool synced = ::fsync(descriptor) == 0;
   ::close(descriptor);
   return synced;
+}
+
+constexpr std::string_view kTemporarySuffix = ".tmp-";
+// The length of the random part that `mkostemp` puts in place of its XXXXXX.
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+bool isLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether `entry` is named as `writeFileAtomically` names its temporary files for `name`.
+bool isTemporaryNameFor(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + kTemporarySuffix.size() + kTemporaryRandomLength ||
+      entry.substr(0, name.size()) != name ||
+      entry.substr(name.size(), kTemporarySuffix.size()) != kTemporarySuffix) {
+    return false;
+  }
+  for (char c : entry.substr(name.size() + kTemporarySuffix.size())) {
+    if (!isLetterOrDigit(c)) return false;
+  }
+  return true;
+}
+
+// Removes the regular files beside `path` named `<name>.tmp-XXXXXX`: temporary files of earlier
+// writes that were cut off (a kill, a crash, a power cut) before their rename.
+void removeStaleTemporaryFiles(const std::string& path) {
+  const std::string directory = parentDirectory(path);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  int descriptor =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  DIR* entries = ::fdopendir(descriptor);
+  if (entries == nullptr) {
+    ::close(descriptor);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!isTemporaryNameFor(entry->d_name, name)) continue;
+    struct stat status {};
+    if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode)) {
+      ::unlinkat(descriptor, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
 }
 
 // Reads to the end of `descriptor`, expecting about `expected` bytes; nothing when reading fails or
@@ -77,7 +123,8 @@ PathPresence pathPresence(const std::string& path) {
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view contents) {
-  std::string temporary = path + ".tmp-XXXXXX";
+  removeStaleTemporaryFiles(path);
+  std::string temporary = path + std::string(kTemporarySuffix) + "XXXXXX";
   int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return false;
   bool written =
@@ -87,7 +134,10 @@ bool writeFileAtomically(const std::string& path, std::string_view contents) {
     ::unlink(temporary.c_str());
     return false;
   }
-  return syncDirectory(parentDirectory(path));
+  // The new file is in place: a reader of `path` sees it from now on, whether or not the folder's
+  // entry reaches the disk before a power cut.
+  syncDirectory(parentDirectory(path));
+  return true;
 }
 
 bool createDirectoryPath(const std::string& path) {

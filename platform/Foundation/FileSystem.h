@@ -23,8 +23,12 @@ enum class PathPresence {
 PathPresence pathPresence(const std::string& path);
 
 // Replaces the file at `path` with `contents` so that a crash at any moment leaves either the
-// old or the new file in place: writes a temporary file beside it, syncs it, renames it over
-// `path`, then syncs the folder. Answers false (and leaves the old file untouched) on failure.
+// old or the new file in place: writes a temporary file `<path>.tmp-XXXXXX` beside it (mode
+// 0600, close-on-exec), syncs it, renames it over `path`, then syncs the folder. First removes
+// the temporary files of that exact form that earlier writes left behind when they were cut off.
+// Answers true once the rename has succeeded (the folder sync is then only for durability, and
+// its failure does not change what a reader of `path` sees); false, with the old file untouched
+// and no temporary file left, when anything before it fails.
 bool writeFileAtomically(const std::string& path, std::string_view contents);
 
 // Creates `path` and any missing parent folders, each new one with mode 0700. Answers true when

@@ -4,20 +4,14 @@
 
 namespace {
 
-// Decodes the UTF-8 sequence starting at `text[at]`; answers its code point and length, or a
-// length of 0 when the bytes there are not valid UTF-8.
-std::pair<std::uint32_t, std::size_t> decodeCodePoint(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || at + length > text.size()) return {0, 0};
-  std::uint32_t codePoint = lead & (0x7F >> length);
+// The code point of the valid UTF-8 sequence of `length` bytes that starts `text`.
+std::uint32_t codePointOfValidSequence(std::string_view text, std::size_t length) {
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t codePoint = static_cast<unsigned char>(text[0]) & kLeadBits[length];
   for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
-    codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
+    codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   }
-  return {codePoint, length};
+  return codePoint;
 }
 
 bool isWhitespaceOrNewline(std::uint32_t c) {
@@ -26,26 +20,29 @@ bool isWhitespaceOrNewline(std::uint32_t c) {
          c == 0x3000;
 }
 
+// The length of the character that starts `text` (1 for a byte that starts no valid sequence),
+// and whether it is a well-formed whitespace or newline character.
+std::pair<std::size_t, bool> nextCharacter(std::string_view text) {
+  const std::size_t length = validUTF8SequenceLength(text);
+  if (length == 0) return {1, false};
+  return {length, isWhitespaceOrNewline(codePointOfValidSequence(text, length))};
+}
+
 }  // namespace
 
 std::string stringByTrimmingWhitespaceAndNewlines(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
-    auto [codePoint, length] = decodeCodePoint(text, start);
-    if (length == 0 || !isWhitespaceOrNewline(codePoint)) break;
+    auto [length, blank] = nextCharacter(text.substr(start));
+    if (!blank) break;
     start += length;
   }
-  // Scan forward from `start`, remembering where the last non-blank character ended.
+  // Scan forward from `start`, remembering where the last character that stays ended.
   std::size_t end = start;
   for (std::size_t at = start; at < text.size();) {
-    auto [codePoint, length] = decodeCodePoint(text, at);
-    if (length == 0) {
-      at += 1;
-      end = at;
-      continue;
-    }
+    auto [length, blank] = nextCharacter(text.substr(at));
     at += length;
-    if (!isWhitespaceOrNewline(codePoint)) end = at;
+    if (!blank) end = at;
   }
   return std::string(text.substr(start, end - start));
 }

@@ -44,8 +44,9 @@ bool moveAside(const std::string& path) {
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
   auto& defaults = sharedDefaults();
   if (!defaults) {
+    auto identifier = NSBundle::mainBundle()->bundleIdentifierAsFileName();
     defaults = std::make_shared<NSUserDefaults>(
-        xdgConfigHome() + "/Preferences/" + NSBundle::mainBundle()->bundleIdentifier() + ".plist");
+        identifier ? xdgConfigHome() + "/Preferences/" + *identifier + ".plist" : "");
   }
   return defaults;
 }
@@ -56,7 +57,7 @@ void NSUserDefaults::resetStandardUserDefaultsForTesting() {
 
 NSUserDefaults::NSUserDefaults(std::string path)
     : path_(std::move(path)), values_(Value::Dictionary{}) {
-  if (pathPresence(path_) == PathPresence::Absent) return;
+  if (path_.empty() || pathPresence(path_) == PathPresence::Absent) return;
   auto contents = readFileContents(path_, kMaximumPropertyListFileBytes);
   auto values = contents ? propertyListFromXML(*contents) : std::nullopt;
   if (values && values->asDictionary() != nullptr) {
@@ -76,11 +77,14 @@ void NSUserDefaults::setBool(bool value, const std::string& key) {
   auto& dictionary = *values_.asDictionary();
   for (auto& [candidate, stored] : dictionary) {
     if (candidate.asString() != nullptr && *candidate.asString() == key) {
+      if (stored == Value(value)) return;
       stored = Value(value);
+      changed_ = true;
       return;
     }
   }
   dictionary.emplace_back(Value(key), Value(value));
+  changed_ = true;
 }
 
 const Value* NSUserDefaults::objectForKey(const std::string& key) const {
@@ -89,6 +93,8 @@ const Value* NSUserDefaults::objectForKey(const std::string& key) const {
 
 bool NSUserDefaults::synchronize() {
   PlatformTrace::record("NSUserDefaults.synchronize");
+  if (!changed_) return true;
+  if (path_.empty()) return false;
   auto xml = xmlFromPropertyList(values_);
   if (!xml) return false;
   if (!createDirectoryPath(parentDirectory(path_))) return false;
@@ -96,5 +102,7 @@ bool NSUserDefaults::synchronize() {
     if (!moveAside(path_)) return false;
     unreadableFileInTheWay_ = false;
   }
-  return writeFileAtomically(path_, *xml);
+  if (!writeFileAtomically(path_, *xml)) return false;
+  changed_ = false;
+  return true;
 }

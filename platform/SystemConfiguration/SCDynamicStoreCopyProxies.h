@@ -11,9 +11,12 @@
 // `store` must be null (the default session); no other session exists in this build, so any other
 // store gives no answer. The answer is the root of
 // `<XDG config home>/SystemConfiguration/proxies.plist` when that file exists, whatever kind of
-// value it is; a file that cannot be read or does not parse as a property list gives no answer
-// (null). Without the file the settings come from the proxy environment variables (see
-// `EnvironmentProxySettings.h`), which always give a dictionary, an empty one when none is set.
+// value it is. Something at that path that cannot be read as a property list (a folder, a file
+// larger than `kMaximumPropertyListFileBytes`, one that does not parse) gives no answer (null),
+// and so does a path the system cannot look at (a loop of links, a name too long, a folder that
+// cannot be searched): the file may be there. Only when the file is missing (ENOENT, ENOTDIR) do
+// the settings come from the proxy environment variables (see `EnvironmentProxySettings.h`),
+// which always give a dictionary, an empty one when none is set.
 //
 // The caller holds the one reference it is given and releases it by dropping the pointer; the
 // store keeps nothing of it. Never throws.

@@ -1,10 +1,13 @@
 // The user defaults kept in one property-list file: reading, writing, damaged files and failed
 // writes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,7 @@ TEST(NSUserDefaultsFile, IgnoresATemporaryFileLeftByACrash) {
   defaults.setBool(true, "Third");
   ASSERT_TRUE(defaults.synchronize());
   EXPECT_FALSE(fs::exists(file.path + ".corrupt")) << "the old file was sound";
+  EXPECT_FALSE(fs::exists(stray)) << "the next write removes what the crash left";
   EXPECT_EQ(file.onDisk(),
             Value(Value::Dictionary{{"UseLightIcon", true}, {"Other", false}, {"Third", true}}));
 }
@@ -180,6 +184,88 @@ TEST(NSUserDefaultsFile, ATemporaryFileAloneIsNoDefaults) {
   EXPECT_FALSE(defaults.boolForKey("UseLightIcon"));
   ASSERT_TRUE(defaults.synchronize());
   EXPECT_FALSE(fs::exists(file.path + ".corrupt"));
+}
+
+TEST(NSUserDefaultsFile, RemovesOnlyItsOwnStaleTemporaryFiles) {
+  DefaultsFile file;
+  writeTestFile(file.path, propertyList("<key>UseLightIcon</key><false/>"));
+  const std::vector<std::string> stale = {file.path + ".tmp-Ab12Cd", file.path + ".tmp-000000"};
+  const std::vector<std::string> others = {
+      file.path + ".tmp-Ab12C",
+      file.path + ".tmp-Ab12Cde",
+      file.path + ".tmp-Ab_2Cd",
+      file.path + ".tmp-",
+      file.preferences + "/other.plist.tmp-Ab12Cd",
+      file.path + ".corrupt",
+  };
+  for (const auto& path : stale) writeTestFile(path, "cut off");
+  for (const auto& path : others) writeTestFile(path, "someone else's");
+  const std::string folderOfThatName = file.path + ".tmp-Folder";
+  const std::string linkOfThatName = file.path + ".tmp-Link01";
+  fs::create_directory(folderOfThatName);
+  fs::create_symlink(file.path + ".corrupt", linkOfThatName);
+
+  NSUserDefaults defaults(file.path);
+  defaults.setBool(true, "UseLightIcon");
+  ASSERT_TRUE(defaults.synchronize());
+  for (const auto& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : others) EXPECT_EQ(readTestFile(path), "someone else's") << path;
+  EXPECT_TRUE(fs::is_directory(folderOfThatName));
+  EXPECT_TRUE(fs::is_symlink(linkOfThatName));
+  EXPECT_TRUE(NSUserDefaults(file.path).boolForKey("UseLightIcon"));
+}
+
+// The identity of the file at `path`: a rewrite replaces it with a new one.
+ino_t inodeOf(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(NSUserDefaultsFile, StoringTheValueAlreadyHeldWritesNothing) {
+  DefaultsFile file;
+  const std::string stored =
+      propertyList("<key>UseLightIcon</key><true/><key>Count</key><integer>1</integer>");
+  writeTestFile(file.path, stored);
+  const ino_t before = inodeOf(file.path);
+
+  NSUserDefaults defaults(file.path);
+  defaults.setBool(true, "UseLightIcon");
+  EXPECT_TRUE(defaults.synchronize());
+  defaults.setBool(true, "UseLightIcon");
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_EQ(inodeOf(file.path), before) << "the file is not rewritten";
+  EXPECT_EQ(readTestFile(file.path), stored);
+
+  defaults.setBool(true, "Count");
+  ASSERT_TRUE(defaults.synchronize()) << "an integer 1 is not the Boolean true";
+  EXPECT_NE(inodeOf(file.path), before);
+  EXPECT_EQ(file.onDisk(), Value(Value::Dictionary{{"UseLightIcon", true}, {"Count", true}}));
+
+  const ino_t written = inodeOf(file.path);
+  defaults.setBool(false, "UseLightIcon");
+  defaults.setBool(true, "UseLightIcon");
+  ASSERT_TRUE(defaults.synchronize()) << "changed and changed back: written once more";
+  EXPECT_NE(inodeOf(file.path), written);
+
+  DefaultsFile missing;
+  NSUserDefaults fresh(missing.path);
+  fresh.setBool(false, "UseLightIcon");
+  ASSERT_TRUE(fresh.synchronize()) << "a new key is a change, even false";
+  EXPECT_FALSE(NSUserDefaults(missing.path).objectForKey("UseLightIcon") == nullptr);
+}
+
+TEST(NSUserDefaultsFile, AFileOverTheSizeLimitIsKeptAsideNeverOverwritten) {
+  DefaultsFile file;
+  writeTestFile(file.path, propertyList("<key>UseLightIcon</key><true/>"));
+  // Sparse: the size is there without the bytes.
+  ASSERT_EQ(::truncate(file.path.c_str(), kMaximumPropertyListFileBytes + 1), 0);
+
+  NSUserDefaults defaults(file.path);
+  EXPECT_EQ(defaults.objectForKey("UseLightIcon"), nullptr) << "reads as empty";
+  defaults.setBool(false, "UseLightIcon");
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(fs::file_size(file.path + ".corrupt"), kMaximumPropertyListFileBytes + 1);
+  EXPECT_EQ(file.onDisk(), Value(Value::Dictionary{{"UseLightIcon", false}}));
 }
 
 TEST(NSUserDefaultsFile, AFailedWriteLosesNothing) {
@@ -246,6 +332,42 @@ TEST(NSUserDefaultsStandard, LivesInTheConfigFolderUnderTheBundleIdentifier) {
       << "the file is read once";
   NSUserDefaults::resetStandardUserDefaultsForTesting();
   EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("UseLightIcon"));
+}
+
+// Every path under `folder`, folders included.
+std::set<std::string> everythingUnder(const std::string& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) paths.insert(entry.path());
+  return paths;
+}
+
+TEST(NSUserDefaultsStandard, AnUnusableBundleIdentifierKeepsTheDefaultsInMemory) {
+  for (const char* identifier : {"../../escape", "../escape", "a/b", "..", ".", ""}) {
+    TemporaryDirectory folder;
+    const std::string config = folder / "home/user/config";
+    std::string bundle = folder / "Some.app";
+    writeTestFile(bundle + "/Contents/Info.plist",
+                  propertyList(std::string("<key>CFBundleIdentifier</key><string>") + identifier +
+                               "</string>"));
+    // What an escaping name would reach, and the defaults file of an empty name.
+    const std::string planted = propertyList("<key>UseLightIcon</key><true/>");
+    for (const std::string& path :
+         {folder / "home/user/escape.plist", config + "/escape.plist",
+          config + "/Preferences/a/b.plist", config + "/Preferences/...plist",
+          config + "/Preferences/..plist", config + "/Preferences/.plist"}) {
+      writeTestFile(path, planted);
+    }
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", config.c_str());
+    ScopedMainBundle mainBundle(bundle);
+    const std::set<std::string> before = everythingUnder(folder.path());
+
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_FALSE(defaults->boolForKey("UseLightIcon")) << identifier << ": reads as empty";
+    defaults->setBool(true, "UseLightIcon");
+    EXPECT_TRUE(defaults->boolForKey("UseLightIcon")) << identifier << ": kept in memory";
+    EXPECT_FALSE(defaults->synchronize()) << identifier;
+    EXPECT_EQ(everythingUnder(folder.path()), before) << identifier << ": nothing written";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Property-list files built to nest past the parser's stack: every way of writing the nesting,
-// and every way of hiding closing tags from a count of them, is refused before parsing; property
-// lists as people and the writer write them still read.
+// Hostile property-list files: every way of writing nesting past the bound, and of hiding closing
+// tags from a count of them, is refused; so are entities, internal subsets, binary property lists
+// and the markup forms refused before; property lists as people and the writer write them still
+// read.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ struct HostileCase {
   std::function<std::string(int levels)> body;
 };
 
-TEST(PropertyListNesting, RefusesEveryFormOfDeepNestingBeforeParsing) {
+TEST(PropertyListNesting, RefusesEveryFormOfDeepNesting) {
   const std::vector<HostileCase> cases = {
       {"plain arrays", [](int n) { return repeated("<array>", n) + repeated("</array>", n); }},
       {"dictionaries",
@@ -85,6 +86,68 @@ TEST(PropertyListNesting, TheBoundIsExact) {
   EXPECT_EQ(*read, deepest);
 }
 
+struct RefusedCase {
+  const char* name;
+  std::string xml;
+};
+
+// `levels` entities, each referring ten times to the one before: 10^levels copies of "lol".
+std::string entityExpansion(int levels) {
+  std::string subset = "<!ENTITY e0 \"lol\">";
+  for (int level = 1; level <= levels; ++level) {
+    subset += "<!ENTITY e" + std::to_string(level) + " \"";
+    for (int copy = 0; copy < 10; ++copy) subset += "&e" + std::to_string(level - 1) + ";";
+    subset += "\">";
+  }
+  const std::string last = "&e" + std::to_string(levels) + ";";
+  return "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [" + subset + "]>\n<plist version=\"" + last +
+         "\"><string>" + last + "</string></plist>";
+}
+
+TEST(PropertyListHostileFiles, AreRefused) {
+  const std::string documentType =
+      "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" "
+      "\"http://example.invalid/PropertyList-1.0.dtd\">";
+  const std::vector<RefusedCase> cases = {
+      {"entities expanding to 10^12 copies", entityExpansion(12)},
+      {"an internal subset declaring nothing", "<!DOCTYPE plist []>" + document("<true/>")},
+      {"an internal subset after a literal holding '>'",
+       "<!DOCTYPE plist SYSTEM \"a>b\" [<!ENTITY x \"y\">]><plist><string>&x;</string></plist>"},
+      {"100,000 document types with unclosed literals",
+       repeated("<!DOCTYPE plist \"", 100000) + document("<true/>")},
+      {"an external entity",
+       "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+       "<plist><string>&x;</string></plist>"},
+      {"an undeclared entity", document("<string>&x;</string>")},
+      {"an undeclared entity under an external document type",
+       documentType + "<plist><string>a&x;b</string></plist>"},
+      {"an inclusion of another file",
+       "<plist xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
+       "<xi:include href=\"file:///etc/passwd\" parse=\"text\"/></plist>"},
+      {"a binary property list", std::string("bplist00\xd1\x01\x02\x51\x61\x09\x08\x0b", 16)},
+      {"a NUL byte", document(std::string("<string>a\0b</string>", 20))},
+      {"UTF-16", std::string("<\0p\0l\0i\0s\0t\0>\0<\0/\0p\0l\0i\0s\0t\0>\0", 30)},
+      {"bytes that are not UTF-8 under a Latin-1 declaration",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>\xE9</string></plist>"},
+      {"an overlong form", document("<string>\xC0\xA0</string>")},
+      {"a character XML cannot hold", document("<string>&#1;</string>")},
+      {"a comment holding '<'", document("<!-- <b> --><true/>")},
+      {"a processing instruction holding '>'", document("<?note a > b?><true/>")},
+      {"CDATA holding '<'", document("<string><![CDATA[<b>]]></string>")},
+      {"a declaration other than the document type", document("<!ELEMENT plist ANY><true/>")},
+      {"a second root value", document("<true/><false/>")},
+      {"an element of another name after the root", document("<true/><extra/>")},
+      {"text after the document", document("<true/>") + "trailing"},
+      {"an empty plist element", "<plist version=\"1.0\"/>"},
+      {"a plist element inside a value", document("<array><plist><true/></plist></array>")},
+      {"a malformed attribute", "<plist version=1.0><true/></plist>"},
+      {"unbalanced tags", document("<array><true/></dict>")},
+  };
+  for (const auto& row : cases) {
+    EXPECT_FALSE(propertyListFromXML(row.xml).has_value()) << row.name;
+  }
+}
+
 struct ReadableCase {
   const char* name;
   std::string xml;
@@ -111,6 +174,9 @@ TEST(PropertyListNesting, OrdinaryMarkupStillReads) {
       {"many empty arrays side by side",
        document("<array>" + repeated("<array/>", 2000) + "</array>"),
        Value(Value::Array(2000, Value(Value::Array{})))},
+      {"a byte order mark", "\xEF\xBB\xBF" + document("<true/>"), Value(true)},
+      {"a dictionary as the root element", "<dict><key>UseLightIcon</key><true/></dict>",
+       Value(one)},
       {"single quotes and spaces in tags",
        "<plist version='1.0' ><array ><true /></array ></plist >",
        Value(Value::Array{Value(true)})},

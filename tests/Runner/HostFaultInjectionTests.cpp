@@ -3,6 +3,8 @@
 // crash, and leaves every file that was already on disk as it was (or kept aside, never lost).
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -99,6 +101,19 @@ struct FaultCase {
   std::string icon;
 };
 
+// `contents` grown with zero bytes to one byte past the property-list size limit.
+std::string pastTheSizeLimit(std::string contents) {
+  contents.resize(kMaximumPropertyListFileBytes + 1, '\0');
+  return contents;
+}
+
+// Writes `contents` at `path`, then makes the file one byte larger than the property-list size
+// limit without writing the rest (a sparse file, as `pastTheSizeLimit` describes it).
+void writePastTheSizeLimit(const std::string& path, const std::string& contents) {
+  writeTestFile(path, contents);
+  ASSERT_EQ(::truncate(path.c_str(), kMaximumPropertyListFileBytes + 1), 0) << path;
+}
+
 void replaceFolderWithFile(const std::string& folder, const std::string& contents) {
   fs::remove_all(folder);
   writeTestFile(folder, contents);
@@ -122,6 +137,13 @@ TEST(HostFaultInjection, AnswersAsPromisedAndLosesNothingOnDisk) {
   const std::string notADatabase = "these bytes are not a database\n";
   const std::string notAnImage = "\x89PNG\r\n\x1a\n and then nothing of an image";
   const char* lightIcon = "data/flutter_assets/assets/images/app_icon.png";
+  const std::string proxiesOn = xmlFromPropertyList(Value(Value::Dictionary{
+                                                        {Value("HTTPEnable"), Value(1)},
+                                                        {Value("HTTPProxy"), Value("file.example")},
+                                                    }))
+                                    .value();
+  const std::string storedFalse =
+      defaultsWith({{Value("UseLightIcon"), Value(false)}, {Value("Kept"), Value("value")}});
 
   const std::vector<FaultCase> cases = {
       {"the config folder is a regular file",
@@ -171,6 +193,32 @@ TEST(HostFaultInjection, AnswersAsPromisedAndLosesNothingOnDisk) {
        [&](HostHarness& host) { writeTestFile(host.folder() / kProxies, deepDefaults); },
        {{"proxy", "HasProxyValue", {}, "value false"}},
        {{kProxies, deepDefaults}},
+       "none"},
+
+      {"the defaults file is over the size limit",
+       [&](HostHarness& host) { writePastTheSizeLimit(host.folder() / kDefaults, storedFalse); },
+       {{"app", "setLauncherIcon", useLightIcon(true), "value true"}},
+       {{kDefaults + ".corrupt", pastTheSizeLimit(storedFalse)}, {kDefaults, storedChoice}},
+       lightIcon},
+
+      {"the proxies file is over the size limit, with a proxy in the environment",
+       [&](HostHarness& host) {
+         writePastTheSizeLimit(host.folder() / kProxies, proxiesOn);
+         ::setenv("http_proxy", "http://environment.example:3128", 1);
+       },
+       {{"proxy", "HasProxyValue", {}, "value false"}},
+       {{kProxies, pastTheSizeLimit(proxiesOn)}},
+       "none"},
+
+      {"the proxies file's folder is a loop of links, with a proxy in the environment",
+       [](HostHarness& host) {
+         const std::string folder = host.configHome() + "/SystemConfiguration";
+         fs::remove_all(folder);
+         fs::create_symlink(folder, folder);
+         ::setenv("http_proxy", "http://environment.example:3128", 1);
+       },
+       {{"proxy", "HasProxyValue", {}, "value false"}},
+       {},
        "none"},
 
       {"the icon file is replaced mid-run",

@@ -91,6 +91,13 @@ TEST_F(ProxyProbe, AnswersWhetherTheSettingsSwitchOnAProxy) {
                      {kCFNetworkProxiesProxyAutoConfigURLString, blankHost}})),
        false},
       {"HTTP on with a blank host", settings(http(1, blankHost)), false},
+      {"HTTP on with a host of every Unicode space",
+       settings(http(1,
+                     "\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
+                     "\u200a\u2029\u202f\u205f\u3000\u0085\v\f")),
+       false},
+      {"HTTP on with a host of overlong spaces (not UTF-8)",
+       settings(http(1, " \xC0\xA0 \xE0\x82\xA0 ")), true},
       {"HTTP on with an empty host", settings(http(1, "")), false},
       {"a host with spaces around it", settings(http(1, " proxy.example\n")), true},
       {"HTTP blank, SOCKS on",

@@ -1,7 +1,10 @@
 // Reading the current proxy settings: the settings file, its fallback to the environment, and the
 // injected settings of the test seam.
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,70 @@ TEST_F(SCDynamicStoreCopyProxiesFile, GivesNoAnswerForAFileThatDoesNotParse) {
 TEST_F(SCDynamicStoreCopyProxiesFile, GivesNoAnswerWhenAFolderStandsInPlaceOfTheFile) {
   setEnvironment("http_proxy", "http://environment.example:3128");
   std::filesystem::create_directories(settingsFilePath());
+  EXPECT_EQ(SCDynamicStoreCopyProxies(nullptr), nullptr);
+}
+
+TEST_F(SCDynamicStoreCopyProxiesFile, GivesNoAnswerForAFileOverTheSizeLimit) {
+  setEnvironment("http_proxy", "http://environment.example:3128");
+  writeTestFile(settingsFilePath(),
+                plist("<dict><key>HTTPEnable</key><integer>1</integer>"
+                      "<key>HTTPProxy</key><string>file.example</string></dict>"));
+  // Sparse: the size is there without the bytes.
+  ASSERT_EQ(::truncate(settingsFilePath().c_str(), kMaximumPropertyListFileBytes + 1), 0);
+  EXPECT_EQ(SCDynamicStoreCopyProxies(nullptr), nullptr);
+}
+
+// The settings file's folder as the system finds it, under a config home of its own.
+struct FolderCase {
+  const char* name;
+  // Lays out `<configHome>/SystemConfiguration` (or the config home itself).
+  std::function<void(const std::string& configHome)> prepare;
+  // Whether the file counts as missing, so that the environment answers.
+  bool fromEnvironment;
+};
+
+TEST_F(SCDynamicStoreCopyProxiesFile, FallsBackToTheEnvironmentOnlyWhenTheFileIsMissing) {
+  setEnvironment("http_proxy", "http://environment.example:3128");
+  const std::vector<FolderCase> cases = {
+      {"the folder is missing", [](const std::string&) {}, true},
+      {"a regular file stands in place of the folder (ENOTDIR)",
+       [](const std::string& home) { writeTestFile(home + "/SystemConfiguration", "a file"); },
+       true},
+      {"the folder is a loop of links (ELOOP)",
+       [](const std::string& home) {
+         std::filesystem::create_directories(home);
+         std::filesystem::create_symlink(home + "/SystemConfiguration",
+                                         home + "/SystemConfiguration");
+       },
+       false},
+      {"the folder is a link to a missing folder",
+       [](const std::string& home) {
+         std::filesystem::create_directories(home);
+         std::filesystem::create_symlink(home + "/nowhere", home + "/SystemConfiguration");
+       },
+       true},
+  };
+  for (const auto& row : cases) {
+    TemporaryDirectory folder;
+    const std::string home = folder / "config";
+    row.prepare(home);
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", home.c_str());
+    auto proxies = SCDynamicStoreCopyProxies(nullptr);
+    if (row.fromEnvironment) {
+      ASSERT_NE(proxies, nullptr) << row.name;
+      EXPECT_NE(proxies->objectForKey(kCFNetworkProxiesHTTPProxy), nullptr) << row.name;
+    } else {
+      EXPECT_EQ(proxies, nullptr) << row.name << ": the file may be there";
+    }
+  }
+}
+
+TEST_F(SCDynamicStoreCopyProxiesFile, GivesNoAnswerWhenThePathIsTooLongToLookAt) {
+  setEnvironment("http_proxy", "http://environment.example:3128");
+  TemporaryDirectory folder;
+  // One name longer than any the system takes (ENAMETOOLONG).
+  const std::string home = folder / std::string(300, 'c');
+  ScopedEnvironment configHome("XDG_CONFIG_HOME", home.c_str());
   EXPECT_EQ(SCDynamicStoreCopyProxies(nullptr), nullptr);
 }
 
