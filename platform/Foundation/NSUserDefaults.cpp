@@ -73,9 +73,11 @@ bool NSUserDefaults::boolForKey(const std::string& key) const {
 }
 
 void NSUserDefaults::setBool(bool value, const std::string& key) {
-  PlatformTrace::record("NSUserDefaults.setBool " + key + (value ? "=YES" : "=NO"));
+  PlatformTrace::record("NSUserDefaults.setBool ", key, value ? "=YES" : "=NO");
   auto& dictionary = *values_.asDictionary();
-  for (auto& [candidate, stored] : dictionary) {
+  // From the back, so that of repeated keys the pair that reads is the one that changes.
+  for (auto pair = dictionary.rbegin(); pair != dictionary.rend(); ++pair) {
+    auto& [candidate, stored] = *pair;
     if (candidate.asString() != nullptr && *candidate.asString() == key) {
       if (stored == Value(value)) return;
       stored = Value(value);

@@ -107,6 +107,18 @@ TEST(NSUserDefaultsFile, KeepsTheValuesItDidNotWrite) {
   EXPECT_EQ(*after.objectForKey("UseLightIcon"), Value(true));
 }
 
+TEST(NSUserDefaultsFile, OfRepeatedKeysTheOneThatReadsIsTheOneThatChanges) {
+  DefaultsFile file;
+  writeTestFile(file.path, propertyList("<key>UseLightIcon</key><false/>"
+                                        "<key>UseLightIcon</key><true/>"));
+  NSUserDefaults defaults(file.path);
+  ASSERT_TRUE(defaults.boolForKey("UseLightIcon")) << "the last pair reads";
+  defaults.setBool(false, "UseLightIcon");
+  EXPECT_FALSE(defaults.boolForKey("UseLightIcon"));
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_FALSE(NSUserDefaults(file.path).boolForKey("UseLightIcon")) << readTestFile(file.path);
+}
+
 struct DamagedCase {
   const char* name;
   std::string contents;
