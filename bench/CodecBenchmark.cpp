@@ -55,6 +55,29 @@ void BM_DecodeLauncherIconCall(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLauncherIconCall);
 
+// Decoding and encoding the small call as interleaved pairs, each side a batch of calls.
+void BM_DecodeOverEncodeLauncherIconCall(benchmark::State& state) {
+  constexpr int kBatch = 200;
+  auto call = launcherIconCall();
+  auto bytes = FlutterStandardMethodCodec::encodeMethodCall(call);
+  bench::InterleavedPairs pairs("decode / encode of the \"setLauncherIcon\" call (aim <= 1.5)");
+  for (auto _ : state) {
+    pairs.measure(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            benchmark::DoNotOptimize(FlutterStandardMethodCodec::decodeMethodCall(bytes));
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            benchmark::DoNotOptimize(FlutterStandardMethodCodec::encodeMethodCall(call));
+          }
+        });
+  }
+  pairs.report(state);
+}
+BENCHMARK(BM_DecodeOverEncodeLauncherIconCall)->Iterations(2001);
+
 void BM_EncodeMixedList(benchmark::State& state) {
   auto list = mixedList();
   std::size_t size = 0;
