@@ -14,6 +14,7 @@
 
 #include "BenchmarkRatios.h"
 #include "FlutterMacOS.h"
+#include "NSBundle.h"
 #include "SqlDatabaseLocation.h"
 #include "SqlDatabasePlugin.h"
 
@@ -49,6 +50,8 @@ const std::string& benchmarkFolder() {
 std::string databasePath() {
   static const std::string path = [] {
     ::setenv("XDG_DATA_HOME", benchmarkFolder().c_str(), 1);
+    // The databases folder is named by the bundle identifier, which the built bundle holds.
+    NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
     auto location = databaseLocationForName(kDatabaseName);
     return std::get<std::string>(location);
   }();

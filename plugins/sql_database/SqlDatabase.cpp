@@ -1,5 +1,7 @@
 #include "SqlDatabase.h"
 
+#include "SqlAnswerBudget.h"
+#include "SqlConnectionSafety.h"
 #include "SqlValueBinding.h"
 
 namespace {
@@ -28,18 +30,16 @@ SqlOutcome<std::unique_ptr<SqlDatabase>> SqlDatabase::open(const std::string& lo
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   // SQLite hands out a connection even when opening fails; it carries the error and must be closed.
   std::unique_ptr<sqlite3, Closer> connection(opened);
-  if (!connection) {
-    return FlutterError::errorWithCode(
-        "SQLITE_ERROR", "out of memory",
-        Value(Value::Dictionary{{Value("resultCode"), Value(SQLITE_NOMEM)}}));
-  }
+  if (!connection) return sqlOutOfMemory();
   sqlite3_extended_result_codes(connection.get(), 1);
   if (status != SQLITE_OK) return sqliteFailure(connection.get());
+  if (auto failure = configureForUntrustedSql(connection.get())) return std::move(*failure);
   sqlite3_busy_timeout(connection.get(), kBusyTimeoutMilliseconds);
   return std::unique_ptr<SqlDatabase>(new SqlDatabase(connection.release()));
 }
 
-SqlDatabase::SqlDatabase(sqlite3* connection) : connection_(connection), statements_(connection) {}
+SqlDatabase::SqlDatabase(sqlite3* connection)
+    : connection_(connection), deadline_(connection), statements_(connection) {}
 
 SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(const std::string& sql,
                                                       const Value::Array& arguments) {
@@ -71,6 +71,7 @@ SqlOutcome<Value> SqlDatabase::execute(const std::string& sql, const Value::Arra
   // The connection's change count is left alone by statements that change no rows directly, so it
   // counts for this statement only when the running total moved.
   sqlite3_int64 totalBefore = sqlite3_total_changes64(connection);
+  SqlStatementDeadline::Guard deadline(deadline_);
   int status;
   while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
   }
@@ -91,6 +92,8 @@ SqlOutcome<Value> SqlDatabase::query(const std::string& sql, const Value::Array&
   if (auto* failure = std::get_if<FlutterError>(&bound)) return std::move(*failure);
   sqlite3_stmt* statement = std::get<sqlite3_stmt*>(bound);
   StatementUse use(statement);
+  SqlStatementDeadline::Guard deadline(deadline_);
+  SqlAnswerBudget budget;
 
   // The first step prepares the statement again when the schema changed since it was cached, so
   // the columns are read after it.
@@ -100,14 +103,21 @@ SqlOutcome<Value> SqlDatabase::query(const std::string& sql, const Value::Array&
   columns.reserve(static_cast<std::size_t>(columnCount));
   for (int column = 0; column < columnCount; ++column) {
     const char* name = sqlite3_column_name(statement, column);
-    columns.emplace_back(name != nullptr ? std::string(name) : std::string());
+    std::string text = name != nullptr ? std::string(name) : std::string();
+    if (!budget.charge(sizeof(Value) + text.size())) return budget.exceededError();
+    columns.emplace_back(std::move(text));
   }
 
   Value::Array rows;
   for (; status == SQLITE_ROW; status = sqlite3_step(statement)) {
+    if (!budget.charge(sizeof(Value))) return budget.exceededError();
     Value::Array row;
     row.reserve(static_cast<std::size_t>(columnCount));
     for (int column = 0; column < columnCount; ++column) {
+      // Counted before the value is copied out of SQLite.
+      if (!budget.charge(sizeof(Value) + columnValueSize(statement, column))) {
+        return budget.exceededError();
+      }
       row.push_back(columnValue(statement, column));
     }
     rows.emplace_back(std::move(row));

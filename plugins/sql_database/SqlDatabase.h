@@ -7,6 +7,7 @@
 
 #include "SqlErrors.h"
 #include "SqlStatementCache.h"
+#include "SqlStatementDeadline.h"
 #include "Value.h"
 
 // One open SQLite connection with its cache of prepared statements. Main thread only.
@@ -14,7 +15,8 @@
 // Every statement runs to its end (or its failure) within the call that runs it and is reset
 // afterwards, so between calls the connection holds no statement in progress. What a failed
 // statement leaves behind is what SQLite itself keeps: a failed statement is undone, an open
-// transaction stays open.
+// transaction stays open, except that a statement that writes and is interrupted rolls the whole
+// transaction back.
 class SqlDatabase {
  public:
   // How long a statement waits for a lock another connection holds before it fails with
@@ -22,7 +24,9 @@ class SqlDatabase {
   static constexpr int kBusyTimeoutMilliseconds = 1000;
 
   // Opens the database at `location` (a file path, or ":memory:") for reading and writing,
-  // creating the file when missing. Fails with SQLITE_ERROR when SQLite cannot open it.
+  // creating the file when missing, set up for untrusted SQL (SqlConnectionSafety.h). Fails with
+  // SQLITE_ERROR when SQLite cannot open it or the connection cannot be set up; nothing stays open
+  // then.
   static SqlOutcome<std::unique_ptr<SqlDatabase>> open(const std::string& location);
 
   SqlDatabase(const SqlDatabase&) = delete;
@@ -36,12 +40,14 @@ class SqlDatabase {
   // statement of another kind), "lastInsertRowId": the connection's most recent insert row id}.
   // Fails with INVALID_ARGUMENT for SQL text that is not exactly one statement, an argument count
   // that differs from the statement's parameter count, or an argument SQLite cannot bind; with
-  // SQLITE_ERROR when SQLite fails.
+  // SQLITE_ERROR when SQLite fails, a statement the connection's setup refuses (SQLITE_AUTH), and a
+  // statement that runs past SqlStatementDeadline's limit (SQLITE_INTERRUPT).
   SqlOutcome<Value> execute(const std::string& sql, const Value::Array& arguments);
 
   // Runs the one statement in `sql` like `execute` and answers {"columns": [names], "rows":
-  // [[values], ...]}, the rows in the order SQLite yields them. Fails as `execute` does; rows read
-  // before a failure are dropped.
+  // [[values], ...]}, the rows in the order SQLite yields them. Fails as `execute` does, and with
+  // SqlAnswerBudget's error once the answer grows past its limit (the statement stops there); rows
+  // read before a failure are dropped.
   SqlOutcome<Value> query(const std::string& sql, const Value::Array& arguments);
 
  private:
@@ -56,5 +62,6 @@ class SqlDatabase {
 
   // Declared before the cache, so that the statements are finalized before the connection closes.
   std::unique_ptr<sqlite3, Closer> connection_;
+  SqlStatementDeadline deadline_;
   SqlStatementCache statements_;
 };

@@ -1,11 +1,14 @@
 #include "SqlDatabaseLocation.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "FileSystem.h"
 #include "NSBundle.h"
-#include "XDGBaseDirectory.h"
+#include "NSFileManager.h"
 
 namespace {
 
@@ -16,8 +19,10 @@ bool isInside(const std::string& path, const std::string& folder) {
          path[folder.size()] == '/';
 }
 
-std::string databasesFolder() {
-  return xdgDataHome() + "/" + NSBundle::mainBundle()->bundleIdentifier() + "/databases";
+std::optional<std::string> databasesFolder() {
+  auto identifier = NSBundle::mainBundle()->bundleIdentifierAsFileName();
+  if (!identifier) return std::nullopt;
+  return NSFileManager::applicationSupportDirectory() + "/" + *identifier + "/databases";
 }
 
 }  // namespace
@@ -34,7 +39,14 @@ SqlOutcome<std::string> databaseLocationForName(const std::string& name) {
     return sqlInvalidArgument("The database name must not contain \"..\"");
   }
 
-  std::string folder = databasesFolder();
+  auto knownFolder = databasesFolder();
+  if (!knownFolder) {
+    return FlutterError::errorWithCode(
+        "SQLITE_ERROR",
+        "The application has no databases folder: its bundle identifier cannot name a folder",
+        Value(Value::Dictionary{{Value("resultCode"), Value(SQLITE_CANTOPEN)}}));
+  }
+  const std::string& folder = *knownFolder;
   createDirectoryPath(folder);
   std::error_code failure;
   std::string resolvedFolder = fs::weakly_canonical(folder, failure).string();

@@ -1,5 +1,7 @@
 #include "SqlDatabasePlugin.h"
 
+#include <new>
+
 #include "SqlDatabase.h"
 #include "SqlDatabaseLocation.h"
 
@@ -30,17 +32,23 @@ SqlDatabasePlugin::~SqlDatabasePlugin() = default;
 
 void SqlDatabasePlugin::handleMethodCall(const FlutterMethodCall& call, FlutterResult result) {
   const std::string& method = call.method();
-  const Value& arguments = call.arguments();
-  if (method == "execute") {
-    result(replyFor(runStatement(arguments, false)));
-  } else if (method == "query") {
-    result(replyFor(runStatement(arguments, true)));
-  } else if (method == "open") {
-    result(replyFor(open(arguments)));
-  } else if (method == "close") {
-    result(replyFor(close(arguments)));
-  } else {
+  if (method != "execute" && method != "query" && method != "open" && method != "close") {
     result(FlutterMethodNotImplemented);
+    return;
+  }
+  result(replyFor(answer(method, call.arguments())));
+}
+
+SqlOutcome<Value> SqlDatabasePlugin::answer(const std::string& method, const Value& arguments) {
+  // Whatever was built for the answer is gone by the time the failure is answered, and every
+  // statement in use is reset on the way out.
+  try {
+    if (method == "execute") return runStatement(arguments, false);
+    if (method == "query") return runStatement(arguments, true);
+    if (method == "open") return open(arguments);
+    return close(arguments);
+  } catch (const std::bad_alloc&) {
+    return sqlOutOfMemory();
   }
 }
 

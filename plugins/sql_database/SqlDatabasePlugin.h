@@ -21,7 +21,8 @@ class SqlDatabase;
 // Unusable input (arguments that are not a map, a missing or mistyped field, an unknown id, SQL
 // text that is not exactly one statement, an argument SQLite cannot bind) is answered with
 // "INVALID_ARGUMENT" before anything runs; an SQLite failure with "SQLITE_ERROR", SQLite's message
-// and the details {"resultCode": extended result code}. Other methods are not implemented.
+// and the details {"resultCode": extended result code}; memory that runs out while a call is
+// answered is the same error with SQLITE_NOMEM's code. Other methods are not implemented.
 //
 // The plug-in owns its open databases and closes them all when it goes, which is when the engine's
 // messenger drops its handler. Ids count up across the whole process, so an id once closed never
@@ -39,6 +40,8 @@ class SqlDatabasePlugin : public FlutterPlugin {
   void handleMethodCall(const FlutterMethodCall& call, FlutterResult result) override;
 
  private:
+  // The outcome of one of the four methods above.
+  SqlOutcome<Value> answer(const std::string& method, const Value& arguments);
   SqlOutcome<Value> open(const Value& arguments);
   SqlOutcome<Value> close(const Value& arguments);
   SqlOutcome<Value> runStatement(const Value& arguments, bool answersRows);

@@ -11,3 +11,9 @@ FlutterError sqliteFailure(sqlite3* connection) {
       "SQLITE_ERROR", std::string(sqlite3_errmsg(connection)),
       Value(Value::Dictionary{{Value("resultCode"), Value(sqlite3_extended_errcode(connection))}}));
 }
+
+FlutterError sqlOutOfMemory() {
+  return FlutterError::errorWithCode(
+      "SQLITE_ERROR", "out of memory",
+      Value(Value::Dictionary{{Value("resultCode"), Value(SQLITE_NOMEM)}}));
+}

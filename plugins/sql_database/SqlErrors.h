@@ -17,3 +17,7 @@ FlutterError sqlInvalidArgument(std::string message);
 // "SQLITE_ERROR" for the failure SQLite last reported on `connection`: SQLite's own message, and
 // the details {"resultCode": <extended result code>}.
 FlutterError sqliteFailure(sqlite3* connection);
+
+// "SQLITE_ERROR" for memory that ran out, as SQLite reports it: "out of memory" and the details
+// {"resultCode": SQLITE_NOMEM}.
+FlutterError sqlOutOfMemory();

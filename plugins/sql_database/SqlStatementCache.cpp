@@ -21,7 +21,7 @@ SqlOutcome<sqlite3_stmt*> SqlStatementCache::statementFor(const std::string& sql
   if (status != SQLITE_OK) return sqliteFailure(connection_);
   if (!statement) return sqlInvalidArgument("The SQL text holds no statement");
   std::size_t consumed = std::min(static_cast<std::size_t>(rest - sql.c_str()), sql.size());
-  if (!holdsNoStatement(std::string_view(sql).substr(consumed))) {
+  if (!holdsNoStatement(connection_, std::string_view(sql).substr(consumed))) {
     return sqlInvalidArgument("The SQL text holds more than one statement");
   }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <string_view>
 
-// True when `text` holds no statement: only whitespace, statement separators (";"), line comments
-// ("--" to the end of the line) and block comments (a "/*" left open runs to the end, as SQLite
-// reads it). Used on what follows the first statement of a text, so that a second statement is
-// never run unnoticed.
-bool holdsNoStatement(std::string_view text);
+// True when `text` holds no statement as SQLite reads it on `connection`: preparing it yields no
+// statement and no error (only whitespace, statement separators and comments, a comment left open
+// included). Text that fails to prepare holds something, and so does a zero byte, after which
+// SQLite reads nothing. Used on the tail that preparing the first statement of a text leaves, so
+// that a second statement is never run unnoticed. Nothing is kept or run.
+bool holdsNoStatement(sqlite3* connection, std::string_view text);

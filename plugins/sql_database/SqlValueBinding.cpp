@@ -70,3 +70,13 @@ Value columnValue(sqlite3_stmt* statement, int column) {
       return Value();
   }
 }
+
+std::size_t columnValueSize(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      return static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+    default:
+      return 0;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <optional>
 
 #include "FlutterError.h"
@@ -19,3 +20,7 @@ std::optional<FlutterError> bindArgument(sqlite3_stmt* statement, int position,
 // number, text, data or null. Text that is not valid UTF-8 comes back as data holding the same
 // bytes, since the channel carries only valid UTF-8 text.
 Value columnValue(sqlite3_stmt* statement, int column);
+
+// The bytes of text or data in column `column` of the row `statement` stands on, 0 for a value of
+// another kind; read without copying or converting the value.
+std::size_t columnValueSize(sqlite3_stmt* statement, int column);

@@ -83,4 +83,29 @@ TEST(SqlDatabaseProcess, BadInputGetsAClearErrorAndTheConsoleGoesOn) {
   EXPECT_EQ(host.request(call("close", {{"id", id}})), JSON::parse(R"({"result": null})"));
 }
 
+TEST(SqlDatabaseProcess, HostileStatementsAreAnsweredAndTheHostStaysUsable) {
+  TemporaryDirectory home;
+  ConsoleProcess host(home.path());
+  std::int64_t id = open(host, ":memory:");
+  auto query = [&](const std::string& sql, JSON arguments = JSON::array()) {
+    return host.request(call("query", {{"id", id}, {"sql", sql}, {"arguments", arguments}}));
+  };
+
+  JSON install =
+      query("SELECT fts3_tokenizer(?, ?)", JSON::array({"evil", {{"$data", "4141414141414141"}}}));
+  EXPECT_EQ(install["error"]["code"], "SQLITE_ERROR") << install.dump();
+  JSON use = execute(host, id, "CREATE VIRTUAL TABLE v USING fts3(tokenize=evil)");
+  EXPECT_EQ(use["error"]["code"], "SQLITE_ERROR") << use.dump();
+
+  // Runs into the statement time limit as the host has it, with nothing lowered.
+  JSON endless = query(
+      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
+  EXPECT_EQ(endless["error"]["code"], "SQLITE_ERROR") << endless.dump();
+  EXPECT_EQ(endless["error"]["details"], JSON::parse(R"({"resultCode": 9})"));
+
+  EXPECT_EQ(query("SELECT 1"), JSON::parse(R"({"result": {"columns": ["1"], "rows": [[1]]}})"));
+  host.closeInput();
+  EXPECT_EQ(host.waitForExit(), 0);
+}
+
 }  // namespace

@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FlutterMacOS.h"
 #include "HostHarness.h"
+#include "SqlAnswerBudget.h"
 #include "SqlDatabasePlugin.h"
+#include "SqlStatementDeadline.h"
 
 // A map with text keys, in the given order.
 inline Value sqlMap(std::initializer_list<std::pair<const char*, Value>> pairs) {
@@ -21,6 +27,33 @@ inline Value sqlMap(std::initializer_list<std::pair<const char*, Value>> pairs) 
   for (const auto& [key, value] : pairs) dictionary.emplace_back(Value(key), value);
   return Value(std::move(dictionary));
 }
+
+// Every file and folder below `folder`, to show that nothing appeared where it must not.
+inline std::vector<std::filesystem::path> everythingIn(const std::string& folder) {
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    entries.push_back(entry.path());
+  }
+  return entries;
+}
+
+// Lowers the statement time limit and the answer size limit for the life of the object, so that
+// tests of them stay fast; the defaults come back afterwards.
+class LoweredSqlLimits {
+ public:
+  explicit LoweredSqlLimits(
+      std::chrono::milliseconds statementTime = std::chrono::milliseconds(100),
+      std::size_t answerBytes = std::size_t{1} << 20) {
+    SqlStatementDeadline::setLimitForTesting(statementTime);
+    SqlAnswerBudget::setLimitForTesting(answerBytes);
+  }
+  ~LoweredSqlLimits() {
+    SqlStatementDeadline::setLimitForTesting(std::chrono::milliseconds::zero());
+    SqlAnswerBudget::setLimitForTesting(0);
+  }
+  LoweredSqlLimits(const LoweredSqlLimits&) = delete;
+  LoweredSqlLimits& operator=(const LoweredSqlLimits&) = delete;
+};
 
 class SqlChannelHarness {
  public:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NSBundle.h"
 #include "SqlChannelHarness.h"
 
 namespace {
@@ -105,6 +106,52 @@ TEST(SqlDatabaseLocation, AFolderThatCannotBeMadeFailsInSQLiteAndTheRestGoesOn) 
   EXPECT_EQ(error->code(), "SQLITE_ERROR");
   EXPECT_EQ(error->details(), sqlMap({{"resultCode", SQLITE_CANTOPEN}}));
   EXPECT_GT(sql.open(":memory:"), 0);
+}
+
+std::vector<fs::path> everythingIn(const std::string& folder) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    entries.push_back(entry.path());
+  return entries;
+}
+
+TEST(SqlDatabaseLocation, AnIdentifierThatCannotNameAFolderLeavesNoDatabasesFolder) {
+  struct IdentifierCase {
+    const char* name;
+    const char* identifier;
+  };
+  const std::vector<IdentifierCase> cases = {
+      {"leading out of the data folder", "../../escape"},
+      {"holding a folder", "app/quorvel"},
+      {"the parent folder", ".."},
+      {"empty", ""},
+  };
+  for (const auto& row : cases) {
+    SqlChannelHarness sql;
+    std::string infoPath = sql.host().bundlePath() + "/Contents/Info.plist";
+    std::string info = readTestFile(infoPath);
+    const std::string ownIdentifier = "<string>app.quorvel.desktop</string>";
+    ASSERT_NE(info.find(ownIdentifier), std::string::npos);
+    info.replace(info.find(ownIdentifier), ownIdentifier.size(),
+                 std::string("<string>") + row.identifier + "</string>");
+    writeTestFile(infoPath, info);
+    NSBundle::setMainBundlePathForTesting(sql.host().bundlePath());
+    ASSERT_EQ(NSBundle::mainBundle()->bundleIdentifier(), row.identifier) << row.name;
+    std::vector<fs::path> before = everythingIn(sql.host().folder().path());
+    bool escapeExisted = fs::exists(fs::path(sql.host().folder().path()).parent_path() / "escape");
+
+    FlutterReply reply = sql.call("open", sqlMap({{"path", "notes.db"}}));
+    auto* error = std::get_if<FlutterError>(&reply);
+    ASSERT_NE(error, nullptr) << row.name << ": " << describeReply(reply);
+    EXPECT_EQ(error->code(), "SQLITE_ERROR") << row.name;
+    EXPECT_EQ(error->details(), sqlMap({{"resultCode", SQLITE_CANTOPEN}})) << row.name;
+    sql.execute(sql.open(":memory:"), "CREATE TABLE t(x)");
+
+    EXPECT_EQ(everythingIn(sql.host().folder().path()), before) << row.name << ": nothing written";
+    EXPECT_EQ(fs::exists(fs::path(sql.host().folder().path()).parent_path() / "escape"),
+              escapeExisted)
+        << row.name;
+  }
 }
 
 }  // namespace

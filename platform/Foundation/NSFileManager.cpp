@@ -1,0 +1,7 @@
+#include "NSFileManager.h"
+
+#include "XDGBaseDirectory.h"
+
+std::string NSFileManager::applicationSupportDirectory() {
+  return xdgDataHome();
+}

@@ -1,0 +1,38 @@
+#include "SqlAnswerBudget.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t kDefaultLimit = std::size_t{256} << 20;
+
+std::size_t& currentLimit() {
+  static std::size_t limit = kDefaultLimit;
+  return limit;
+}
+
+}  // namespace
+
+std::size_t SqlAnswerBudget::limit() {
+  return currentLimit();
+}
+
+void SqlAnswerBudget::setLimitForTesting(std::size_t bytes) {
+  currentLimit() = bytes > 0 ? bytes : kDefaultLimit;
+}
+
+SqlAnswerBudget::SqlAnswerBudget() : limit_(limit()) {}
+
+bool SqlAnswerBudget::charge(std::size_t bytes) {
+  if (used_ > limit_) return false;
+  used_ = bytes > limit_ - used_ ? limit_ + 1 : used_ + bytes;
+  return used_ <= limit_;
+}
+
+FlutterError SqlAnswerBudget::exceededError() const {
+  return FlutterError::errorWithCode(
+      "SQLITE_ERROR", "The answer is larger than " + std::to_string(limit_) + " bytes",
+      Value(Value::Dictionary{{Value("resultCode"), Value(SQLITE_TOOBIG)}}));
+}
