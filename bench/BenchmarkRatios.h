@@ -43,14 +43,18 @@ class InterleavedPairs {
     auto middle = Clock::now();
     denominator();
     auto end = Clock::now();
-    double bottom = std::chrono::duration<double>(end - middle).count();
-    if (bottom > 0)
-      ratios_.push_back(std::chrono::duration<double>(middle - start).count() / bottom);
+    add(std::chrono::duration<double>(middle - start).count(),
+        std::chrono::duration<double>(end - middle).count());
+  }
+
+  // Keeps the ratio of two times measured right after each other.
+  void add(double numeratorSeconds, double denominatorSeconds) {
+    if (denominatorSeconds > 0) ratios_.push_back(numeratorSeconds / denominatorSeconds);
   }
 
   // Puts the median and quartiles on `state`'s counters and keeps them for the closing report
   // (the last run of a benchmark wins: it is the one with the most pairs).
-  void report(benchmark::State& state) {
+  void report(benchmark::State& state, const std::string& counterPrefix = "") {
     if (ratios_.empty()) return;
     std::vector<double> sorted = ratios_;
     std::sort(sorted.begin(), sorted.end());
@@ -61,9 +65,9 @@ class InterleavedPairs {
       return sorted[below] + (sorted[above] - sorted[below]) * (place - static_cast<double>(below));
     };
     PairedSummary summary{at(0.5), at(0.25), at(0.75), sorted.size()};
-    state.counters["ratio"] = summary.median;
-    state.counters["q1"] = summary.lowerQuartile;
-    state.counters["q3"] = summary.upperQuartile;
+    state.counters[counterPrefix + "ratio"] = summary.median;
+    state.counters[counterPrefix + "q1"] = summary.lowerQuartile;
+    state.counters[counterPrefix + "q3"] = summary.upperQuartile;
     pairedSummaries()[label_] = summary;
   }
 

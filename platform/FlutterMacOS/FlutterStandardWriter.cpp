@@ -19,21 +19,16 @@ std::size_t paddingAt(std::size_t position, std::size_t alignment) {
 }  // namespace
 
 // Most messages are small; room for one saves the first few reallocations.
-FlutterStandardWriter::FlutterStandardWriter() {
-  bytes_.reserve(64);
+FlutterStandardWriter::FlutterStandardWriter() : bytes_(64) {}
+
+void FlutterStandardWriter::grow(std::size_t count) {
+  bytes_.resize(std::max(bytes_.size() * 2, size_ + count));
 }
 
-std::uint8_t* FlutterStandardWriter::extend(std::size_t count) {
-  std::size_t at = bytes_.size();
-  if (bytes_.capacity() - at < count) bytes_.reserve(std::max(bytes_.capacity() * 2, at + count));
-  bytes_.resize(at + count);
-  return bytes_.data() + at;
-}
-
-void FlutterStandardWriter::append(const void* data, std::size_t count) {
-  if (count == 0) return;
-  const auto* first = static_cast<const std::uint8_t*>(data);
-  bytes_.insert(bytes_.end(), first, first + count);
+std::vector<std::uint8_t> FlutterStandardWriter::takeBytes() {
+  bytes_.resize(size_);
+  size_ = 0;
+  return std::move(bytes_);
 }
 
 void FlutterStandardWriter::writeSize(std::size_t count) {
@@ -53,13 +48,13 @@ void FlutterStandardWriter::writeSize(std::size_t count) {
 }
 
 void FlutterStandardWriter::align(std::size_t alignment) {
-  std::size_t at = bytes_.size();
+  std::size_t at = size_;
   if (openListElements_ != kNone) {
     std::size_t& first = alignment == 8 ? firstPadding8_ : firstPadding4_;
     if (first == kNone) first = at;
   }
   std::size_t padding = paddingAt(at, alignment);
-  if (padding != 0) extend(padding);
+  if (padding != 0) std::memset(extend(padding), 0, padding);
 }
 
 void FlutterStandardWriter::writeNull() {
@@ -91,6 +86,13 @@ void FlutterStandardWriter::writeDouble(double number) {
 }
 
 void FlutterStandardWriter::writeText(std::string_view text) {
+  if (text.size() < 254) {
+    std::uint8_t* out = extend(2 + text.size());
+    out[0] = kFlutterStandardString;
+    out[1] = static_cast<std::uint8_t>(text.size());
+    if (!text.empty()) std::memcpy(out + 2, text.data(), text.size());
+    return;
+  }
   writeByte(kFlutterStandardString);
   writeSize(text.size());
   append(text.data(), text.size());
@@ -175,9 +177,9 @@ void FlutterStandardWriter::writeValue(const Value& value) {
 
 std::size_t FlutterStandardWriter::beginListOfUnknownCount() {
   writeByte(kFlutterStandardList);
-  std::size_t mark = bytes_.size();
+  std::size_t mark = size_;
   writeByte(0);
-  openListElements_ = bytes_.size();
+  openListElements_ = size_;
   firstPadding4_ = kNone;
   firstPadding8_ = kNone;
   return mark;
@@ -185,7 +187,7 @@ std::size_t FlutterStandardWriter::beginListOfUnknownCount() {
 
 void FlutterStandardWriter::endListOfUnknownCount(std::size_t mark, std::size_t count) {
   const std::size_t elements = mark + 1;
-  const std::size_t end = bytes_.size();
+  const std::size_t end = size_;
   openListElements_ = kNone;
 
   // Cut the elements into runs at the padding of the first aligned element of each width: each

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,13 @@ class FlutterStandardWriter {
  public:
   FlutterStandardWriter();
 
-  std::size_t size() const { return bytes_.size(); }
+  std::size_t size() const { return size_; }
   // The bytes written so far; the writer is left empty.
-  std::vector<std::uint8_t> takeBytes() { return std::move(bytes_); }
+  std::vector<std::uint8_t> takeBytes();
 
-  void writeByte(std::uint8_t byte) { bytes_.push_back(byte); }
+  void writeByte(std::uint8_t byte) { *extend(1) = byte; }
+  // `bytes` as they are, with no type byte or size.
+  void writeRaw(std::span<const std::uint8_t> bytes) { append(bytes.data(), bytes.size()); }
   void writeSize(std::size_t count);
   void writeNull();
   void writeBoolean(bool boolean);
@@ -46,13 +49,24 @@ class FlutterStandardWriter {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  std::uint8_t* extend(std::size_t count);
-  void append(const void* data, std::size_t count);
+  // Room for `count` more bytes at the end, counted as written.
+  std::uint8_t* extend(std::size_t count) {
+    if (bytes_.size() - size_ < count) grow(count);
+    std::uint8_t* at = bytes_.data() + size_;
+    size_ += count;
+    return at;
+  }
+  void grow(std::size_t count);
+  void append(const void* data, std::size_t count) {
+    if (count != 0) std::memcpy(extend(count), data, count);
+  }
   void align(std::size_t alignment);
   template <typename T>
   void typedList(std::uint8_t type, const std::vector<T>& list);
 
+  // Storage whose first `size_` bytes are written; it grows by doubling.
   std::vector<std::uint8_t> bytes_;
+  std::size_t size_ = 0;
   // While a list of unknown count is open: where its elements start, and where the padding of
   // its first 4-aligned and first 8-aligned element starts.
   std::size_t openListElements_ = kNone;

@@ -111,7 +111,7 @@ std::size_t asciiPrefixLength(const char* data, std::size_t size) {
 
 }  // namespace
 
-bool isValidUTF8(std::string_view text) {
+bool utf8::isValidScanned(std::string_view text) {
   std::size_t at = 0;
   while (true) {
     at += asciiPrefixLength(text.data() + at, text.size() - at);
