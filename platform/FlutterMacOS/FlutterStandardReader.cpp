@@ -30,13 +30,7 @@ bool FlutterStandardReader::refuse(std::string reason) {
   return false;
 }
 
-bool FlutterStandardReader::size(std::size_t& out) {
-  std::uint8_t first = 0;
-  if (!readByte(first)) return false;
-  if (first < 254) {
-    out = first;
-    return true;
-  }
+bool FlutterStandardReader::longSize(std::uint8_t first, std::size_t& out) {
   if (first == 254) {
     std::uint16_t value = 0;
     if (!scalar(value)) return false;
@@ -49,18 +43,9 @@ bool FlutterStandardReader::size(std::size_t& out) {
   return true;
 }
 
-bool FlutterStandardReader::align(std::size_t alignment) {
-  std::size_t padding = (alignment - position_ % alignment) % alignment;
-  if (bytes_.size() - position_ < padding) return fail("truncated message");
-  position_ += padding;
-  return true;
-}
-
-bool FlutterStandardReader::raw(std::size_t count, const std::uint8_t*& out) {
-  if (bytes_.size() - position_ < count) return fail("size past the end of the message");
-  out = bytes_.data() + position_;
-  position_ += count;
-  return true;
+bool FlutterStandardReader::unknownType(std::uint8_t type) {
+  --position_;
+  return fail("unknown type byte " + std::to_string(type));
 }
 
 bool FlutterStandardReader::typedList(FlutterStandardItem& item, Value::Kind kind,
@@ -142,8 +127,7 @@ bool FlutterStandardReader::readItem(FlutterStandardItem& item, int depth) {
       return true;
     }
     default:
-      --position_;
-      return fail("unknown type byte " + std::to_string(type));
+      return unknownType(type);
   }
 }
 

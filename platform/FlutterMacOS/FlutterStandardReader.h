@@ -77,9 +77,9 @@ class FlutterStandardReader {
   bool readEnd() { return atEnd() || fail("trailing bytes"); }
 
   // Refuses the message with `reason` followed by the current position.
-  bool fail(std::string_view reason);
+  [[gnu::cold]] bool fail(std::string_view reason);
   // Refuses the message with exactly `reason`.
-  bool refuse(std::string reason);
+  [[gnu::cold]] bool refuse(std::string reason);
 
  private:
   template <typename T>
@@ -89,9 +89,29 @@ class FlutterStandardReader {
     position_ += sizeof(T);
     return true;
   }
-  bool size(std::size_t& out);
-  bool align(std::size_t alignment);
-  bool raw(std::size_t count, const std::uint8_t*& out);
+  bool size(std::size_t& out) {
+    std::uint8_t first = 0;
+    if (!readByte(first)) return false;
+    if (first < 254) {
+      out = first;
+      return true;
+    }
+    return longSize(first, out);
+  }
+  bool longSize(std::uint8_t first, std::size_t& out);
+  bool align(std::size_t alignment) {
+    std::size_t padding = (alignment - position_ % alignment) % alignment;
+    if (bytes_.size() - position_ < padding) return fail("truncated message");
+    position_ += padding;
+    return true;
+  }
+  bool raw(std::size_t count, const std::uint8_t*& out) {
+    if (bytes_.size() - position_ < count) return fail("size past the end of the message");
+    out = bytes_.data() + position_;
+    position_ += count;
+    return true;
+  }
+  [[gnu::cold]] bool unknownType(std::uint8_t type);
   bool typedList(FlutterStandardItem& item, Value::Kind kind, std::size_t width);
   bool skipValues(std::size_t count, int depth);
   Value valueAt(int depth);

@@ -25,6 +25,14 @@ void FlutterStandardWriter::grow(std::size_t count) {
   bytes_.resize(std::max(bytes_.size() * 2, size_ + count));
 }
 
+void FlutterStandardWriter::appendLarge(const void* data, std::size_t count) {
+  bytes_.resize(size_);
+  bytes_.reserve(std::max(bytes_.capacity() * 2, size_ + count));
+  const auto* first = static_cast<const std::uint8_t*>(data);
+  bytes_.insert(bytes_.end(), first, first + count);
+  size_ = bytes_.size();
+}
+
 std::vector<std::uint8_t> FlutterStandardWriter::takeBytes() {
   bytes_.resize(size_);
   size_ = 0;

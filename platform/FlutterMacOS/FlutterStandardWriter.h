@@ -58,8 +58,13 @@ class FlutterStandardWriter {
   }
   void grow(std::size_t count);
   void append(const void* data, std::size_t count) {
-    if (count != 0) std::memcpy(extend(count), data, count);
+    if (count == 0) return;
+    if (bytes_.size() - size_ < count && count >= kLargeAppend) return appendLarge(data, count);
+    std::memcpy(extend(count), data, count);
   }
+  // Copies `data` into new room without first filling the room with zeros.
+  void appendLarge(const void* data, std::size_t count);
+  static constexpr std::size_t kLargeAppend = 256;
   void align(std::size_t alignment);
   template <typename T>
   void typedList(std::uint8_t type, const std::vector<T>& list);
