@@ -56,9 +56,17 @@ void BM_DecodeLauncherIconCall(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLauncherIconCall);
 
-// Decoding and encoding the small call as interleaved pairs, each side a batch of calls.
+// Each side of the small call's pairs works on a batch of calls, long enough for the clock.
+constexpr int kBatch = 200;
+
+void encodeInBatch(const FlutterMethodCall& call) {
+  for (int i = 0; i < kBatch; ++i) {
+    benchmark::DoNotOptimize(FlutterStandardMethodCodec::encodeMethodCall(call));
+  }
+}
+
+// Decoding and encoding the small call as interleaved pairs.
 void BM_DecodeOverEncodeLauncherIconCall(benchmark::State& state) {
-  constexpr int kBatch = 200;
   auto call = launcherIconCall();
   auto bytes = FlutterStandardMethodCodec::encodeMethodCall(call);
   bench::InterleavedPairs pairs("decode / encode of the \"setLauncherIcon\" call (aim <= 1.5)");
@@ -69,11 +77,7 @@ void BM_DecodeOverEncodeLauncherIconCall(benchmark::State& state) {
             benchmark::DoNotOptimize(FlutterStandardMethodCodec::decodeMethodCall(bytes));
           }
         },
-        [&] {
-          for (int i = 0; i < kBatch; ++i) {
-            benchmark::DoNotOptimize(FlutterStandardMethodCodec::encodeMethodCall(call));
-          }
-        });
+        [&] { encodeInBatch(call); });
   }
   pairs.report(state);
 }
@@ -82,7 +86,6 @@ BENCHMARK(BM_DecodeOverEncodeLauncherIconCall)->Iterations(2001);
 // The same call read in place, as a plug-in that takes raw messages reads it: the method name, then
 // the arguments' map key by key, the Boolean read where it lies; against encoding the call.
 void BM_ReadInPlaceOverEncodeLauncherIconCall(benchmark::State& state) {
-  constexpr int kBatch = 200;
   auto call = launcherIconCall();
   auto bytes = FlutterStandardMethodCodec::encodeMethodCall(call);
   bench::InterleavedPairs pairs("in-place read / encode of the \"setLauncherIcon\" call");
@@ -99,11 +102,7 @@ void BM_ReadInPlaceOverEncodeLauncherIconCall(benchmark::State& state) {
             benchmark::DoNotOptimize(read && key.text == "useLightIcon" && value.boolean);
           }
         },
-        [&] {
-          for (int i = 0; i < kBatch; ++i) {
-            benchmark::DoNotOptimize(FlutterStandardMethodCodec::encodeMethodCall(call));
-          }
-        });
+        [&] { encodeInBatch(call); });
   }
   pairs.report(state);
 }

@@ -12,6 +12,21 @@ std::size_t sizeLength(std::size_t count) {
   return count < 254 ? 1 : count <= 0xFFFF ? 3 : 5;
 }
 
+// Writes `count` in its shortest form at `out`, which has room for `sizeLength(count)` bytes.
+void writeSizeAt(std::uint8_t* out, std::size_t count) {
+  if (count < 254) {
+    out[0] = static_cast<std::uint8_t>(count);
+  } else if (count <= 0xFFFF) {
+    out[0] = 254;
+    auto value = static_cast<std::uint16_t>(count);
+    std::memcpy(out + 1, &value, sizeof value);
+  } else {
+    out[0] = 255;
+    auto value = static_cast<std::uint32_t>(count);
+    std::memcpy(out + 1, &value, sizeof value);
+  }
+}
+
 std::size_t paddingAt(std::size_t position, std::size_t alignment) {
   return (alignment - position % alignment) % alignment;
 }
@@ -42,16 +57,8 @@ std::vector<std::uint8_t> FlutterStandardWriter::takeBytes() {
 void FlutterStandardWriter::writeSize(std::size_t count) {
   if (count < 254) {
     writeByte(static_cast<std::uint8_t>(count));
-  } else if (count <= 0xFFFF) {
-    std::uint8_t* out = extend(3);
-    out[0] = 254;
-    auto value = static_cast<std::uint16_t>(count);
-    std::memcpy(out + 1, &value, sizeof value);
   } else {
-    std::uint8_t* out = extend(5);
-    out[0] = 255;
-    auto value = static_cast<std::uint32_t>(count);
-    std::memcpy(out + 1, &value, sizeof value);
+    writeSizeAt(extend(sizeLength(count)), count);
   }
 }
 
@@ -239,16 +246,5 @@ void FlutterStandardWriter::endListOfUnknownCount(std::size_t mark, std::size_t 
     std::memset(base + paddings[padding].at, 0, paddings[padding].length);
   }
 
-  // Write the count in the room made for it.
-  if (count < 254) {
-    base[mark] = static_cast<std::uint8_t>(count);
-  } else if (count <= 0xFFFF) {
-    base[mark] = 254;
-    auto value = static_cast<std::uint16_t>(count);
-    std::memcpy(base + mark + 1, &value, sizeof value);
-  } else {
-    base[mark] = 255;
-    auto value = static_cast<std::uint32_t>(count);
-    std::memcpy(base + mark + 1, &value, sizeof value);
-  }
+  writeSizeAt(base + mark, count);
 }

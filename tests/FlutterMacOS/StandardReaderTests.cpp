@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CodecTestBytes.h"
 #include "ConsoleValues.h"
 #include "FlutterCodecs.h"
 #include "FlutterStandardReader.h"
@@ -15,24 +16,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes hex(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if (c != ' ') digits.push_back(c);
-  }
-  return *bytesFromHex(digits);
-}
-
-Bytes nestedLists(int depth) {
-  Bytes bytes;
-  for (int i = 0; i < depth; ++i) {
-    bytes.push_back(0x0c);
-    bytes.push_back(0x01);
-  }
-  bytes.push_back(0x00);
-  return bytes;
-}
 
 template <typename T>
 std::vector<T> elementsOf(const FlutterStandardItem& item) {
