@@ -154,4 +154,37 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
   }
 }
 
+TEST(SqlChannelBytes, AMethodCallHandedToThePlugInDirectlyIsAnsweredAsOnTheChannel) {
+  SqlChannelHarness sql;
+  std::int64_t id = sql.open(":memory:");
+  auto messenger = sql.engine()->binaryMessenger();
+  SqlDatabasePlugin plugin;
+  std::int64_t direct = -1;
+  {
+    // A database of the directly called plug-in, opened through it.
+    Bytes reply;
+    plugin.handleMethodCall(
+        FlutterMethodCall("open", sqlMap({{"path", ":memory:"}})),
+        FlutterResult([&](Bytes bytes) { reply = std::move(bytes); }, messenger));
+    auto envelope = FlutterStandardMethodCodec::decodeEnvelope(reply);
+    ASSERT_TRUE(envelope);
+    direct = *std::get<Value>(*envelope.value).asInteger();
+  }
+  const std::vector<std::pair<const char*, std::string>> calls = {
+      {"query", "SELECT 1 AS one, 'two' AS two, 2.5 AS three"},
+      {"execute", "SELECT 1"},
+      {"query", "SELEC 1"},
+  };
+  for (const auto& [method, text] : calls) {
+    Bytes throughChannel = messenger->deliverFromInterfaceLayer(
+        "sql_database", encodedCall(method, SqlChannelHarness::statement(id, text)));
+    Bytes handedOver;
+    plugin.handleMethodCall(
+        FlutterMethodCall(method, SqlChannelHarness::statement(direct, text)),
+        FlutterResult([&](Bytes bytes) { handedOver = std::move(bytes); }, messenger));
+    EXPECT_TRUE(handedOver == throughChannel) << method << " " << text;
+  }
+  EXPECT_TRUE(messenger->contractFaults().empty());
+}
+
 }  // namespace
