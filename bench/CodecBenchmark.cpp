@@ -5,6 +5,7 @@
 
 #include "BenchmarkRatios.h"
 #include "FlutterCodecs.h"
+#include "FlutterStandardReader.h"
 
 namespace {
 
@@ -54,6 +55,58 @@ void BM_DecodeLauncherIconCall(benchmark::State& state) {
     benchmark::DoNotOptimize(FlutterStandardMethodCodec::decodeMethodCall(bytes));
 }
 BENCHMARK(BM_DecodeLauncherIconCall);
+
+// Each side of the small call's pairs works on a batch of calls, long enough for the clock.
+constexpr int kBatch = 200;
+
+void encodeInBatch(const FlutterMethodCall& call) {
+  for (int i = 0; i < kBatch; ++i) {
+    benchmark::DoNotOptimize(FlutterStandardMethodCodec::encodeMethodCall(call));
+  }
+}
+
+// Decoding and encoding the small call as interleaved pairs.
+void BM_DecodeOverEncodeLauncherIconCall(benchmark::State& state) {
+  auto call = launcherIconCall();
+  auto bytes = FlutterStandardMethodCodec::encodeMethodCall(call);
+  bench::InterleavedPairs pairs("decode / encode of the \"setLauncherIcon\" call (aim <= 1.5)");
+  for (auto _ : state) {
+    pairs.measure(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            benchmark::DoNotOptimize(FlutterStandardMethodCodec::decodeMethodCall(bytes));
+          }
+        },
+        [&] { encodeInBatch(call); });
+  }
+  pairs.report(state);
+}
+BENCHMARK(BM_DecodeOverEncodeLauncherIconCall)->Iterations(2001);
+
+// The same call read in place, as a plug-in that takes raw messages reads it: the method name, then
+// the arguments' map key by key, the Boolean read where it lies; against encoding the call.
+void BM_ReadInPlaceOverEncodeLauncherIconCall(benchmark::State& state) {
+  auto call = launcherIconCall();
+  auto bytes = FlutterStandardMethodCodec::encodeMethodCall(call);
+  bench::InterleavedPairs pairs("in-place read / encode of the \"setLauncherIcon\" call");
+  for (auto _ : state) {
+    pairs.measure(
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            FlutterStandardReader reader(bytes);
+            std::string_view method;
+            FlutterStandardItem arguments, key, value;
+            bool read = reader.readMethodName(method) && reader.readItem(arguments, 0) &&
+                        arguments.count == 1 && reader.readItem(key, 1) &&
+                        reader.readItem(value, 1) && reader.readEnd();
+            benchmark::DoNotOptimize(read && key.text == "useLightIcon" && value.boolean);
+          }
+        },
+        [&] { encodeInBatch(call); });
+  }
+  pairs.report(state);
+}
+BENCHMARK(BM_ReadInPlaceOverEncodeLauncherIconCall)->Iterations(2001);
 
 void BM_EncodeMixedList(benchmark::State& state) {
   auto list = mixedList();

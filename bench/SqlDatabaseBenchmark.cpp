@@ -1,11 +1,15 @@
-// 100,000 single-row inserts in one transaction, then one query reading them all back: once
-// through the "sql_database" channel (encoded method calls through the messenger) and once through
-// SQLite's C API with one prepared statement. Both write the same file database.
+// 100,000 single-row inserts in one transaction, then one query reading them all back: through the
+// "sql_database" channel (encoded method calls through the messenger) and through SQLite's C API
+// with one prepared statement, each side on a file database of its own. The two sides run as
+// interleaved pairs, channel then direct, so both meet the same load on a shared machine; the
+// figures are the median and quartiles of the pair ratios, for the whole work and for the query
+// alone.
 
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,13 +25,13 @@
 namespace {
 
 constexpr int kRows = 100000;
-// Long enough for several rounds of the slower side; the library adds it to the names.
-constexpr double kMinimumSeconds = 2.0;
 constexpr const char* kCreate =
     "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, amount REAL)";
 constexpr const char* kInsert = "INSERT INTO items(name, amount) VALUES (?, ?)";
 constexpr const char* kSelect = "SELECT id, name, amount FROM items";
-constexpr const char* kDatabaseName = "benchmark.db";
+constexpr const char* kChannelDatabase = "benchmark-channel.db";
+constexpr const char* kDirectDatabase = "benchmark-direct.db";
+constexpr int kPairs = 31;
 
 std::string rowName(int row) {
   return "item " + std::to_string(row);
@@ -46,22 +50,35 @@ const std::string& benchmarkFolder() {
   return folder;
 }
 
-// The database file both sides write, in the data folder pointed at `benchmarkFolder()`.
-std::string databasePath() {
-  static const std::string path = [] {
+// The path of the database `name` in the data folder pointed at `benchmarkFolder()`.
+std::string databasePath(const char* name) {
+  static const bool pointed = [] {
     ::setenv("XDG_DATA_HOME", benchmarkFolder().c_str(), 1);
     // The databases folder is named by the bundle identifier, which the built bundle holds.
     NSBundle::setMainBundlePathForTesting(QUORVEL_BUNDLE_DIR);
-    auto location = databaseLocationForName(kDatabaseName);
-    return std::get<std::string>(location);
+    return true;
   }();
-  return path;
+  (void)pointed;
+  return std::get<std::string>(databaseLocationForName(name));
 }
 
-void removeDatabase() {
+void removeDatabase(const char* name) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    ::unlink((databasePath() + suffix).c_str());
+    ::unlink((databasePath(name) + suffix).c_str());
   }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How long one round took, whole and its query alone.
+struct RoundTime {
+  double whole = 0;
+  double query = 0;
+  bool failed = false;
+};
+
+double secondsBetween(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double>(end - start).count();
 }
 
 class Channel {
@@ -95,52 +112,60 @@ Value statement(std::int64_t id, const char* sql, Value::Array arguments = {}) {
                                  {Value("arguments"), Value(std::move(arguments))}});
 }
 
-void BM_SqlThroughChannel(benchmark::State& state) {
-  removeDatabase();
-  Channel channel;
-  Value opened = Channel::value(
-      channel.send("open", Value(Value::Dictionary{{Value("path"), Value(kDatabaseName)}})));
-  if (opened.asInteger() == nullptr) {
-    state.SkipWithError("the database did not open");
-    return;
-  }
-  std::int64_t id = *opened.asInteger();
-  // What the interface layer sends is encoded before the clock runs.
-  std::vector<std::vector<std::uint8_t>> inserts;
-  inserts.reserve(kRows);
-  for (int row = 0; row < kRows; ++row) {
-    inserts.push_back(FlutterStandardMethodCodec::encodeMethodCall(FlutterMethodCall(
-        "execute", statement(id, kInsert, {Value(rowName(row)), Value(rowAmount(row))}))));
-  }
-  auto encoded = [](const char* method, const Value& arguments) {
-    return FlutterStandardMethodCodec::encodeMethodCall(FlutterMethodCall(method, arguments));
-  };
-  const auto drop = encoded("execute", statement(id, "DROP TABLE IF EXISTS items"));
-  const auto create = encoded("execute", statement(id, kCreate));
-  const auto begin = encoded("execute", statement(id, "BEGIN"));
-  const auto commit = encoded("execute", statement(id, "COMMIT"));
-  const auto select = encoded("query", statement(id, kSelect));
-
-  std::size_t replyBytes = 0;
-  for (auto _ : state) {
-    channel.send(drop);
-    channel.send(create);
-    channel.send(begin);
-    bool failed = false;
-    for (const auto& insert : inserts) failed |= channel.send(insert).front() != 0;
-    channel.send(commit);
-    auto rows = channel.send(select);
-    replyBytes = rows.size();
-    if (failed || rows.front() != 0) {
-      state.SkipWithError("a call failed");
-      break;
+// The channel side: every call encoded before the clock runs, as the interface layer would have
+// it ready.
+class ChannelSide {
+ public:
+  bool open() {
+    removeDatabase(kChannelDatabase);
+    Value opened = Channel::value(
+        channel_.send("open", Value(Value::Dictionary{{Value("path"), Value(kChannelDatabase)}})));
+    if (opened.asInteger() == nullptr) return false;
+    std::int64_t id = *opened.asInteger();
+    inserts_.reserve(kRows);
+    for (int row = 0; row < kRows; ++row) {
+      inserts_.push_back(
+          encoded("execute", statement(id, kInsert, {Value(rowName(row)), Value(rowAmount(row))})));
     }
-    benchmark::DoNotOptimize(rows.data());
+    drop_ = encoded("execute", statement(id, "DROP TABLE IF EXISTS items"));
+    create_ = encoded("execute", statement(id, kCreate));
+    begin_ = encoded("execute", statement(id, "BEGIN"));
+    commit_ = encoded("execute", statement(id, "COMMIT"));
+    select_ = encoded("query", statement(id, kSelect));
+    return true;
   }
-  state.counters["queryReplyBytes"] = static_cast<double>(replyBytes);
-  channel.send("close", Value(Value::Dictionary{{Value("id"), Value(id)}}));
-}
-BENCHMARK(BM_SqlThroughChannel)->Unit(benchmark::kMillisecond)->MinTime(kMinimumSeconds);
+
+  RoundTime round() {
+    RoundTime time;
+    auto start = Clock::now();
+    channel_.send(drop_);
+    channel_.send(create_);
+    channel_.send(begin_);
+    for (const auto& insert : inserts_) time.failed |= channel_.send(insert).front() != 0;
+    channel_.send(commit_);
+    auto queryStart = Clock::now();
+    auto rows = channel_.send(select_);
+    auto end = Clock::now();
+    time.failed |= rows.empty() || rows.front() != 0;
+    replyBytes_ = rows.size();
+    benchmark::DoNotOptimize(rows.data());
+    time.whole = secondsBetween(start, end);
+    time.query = secondsBetween(queryStart, end);
+    return time;
+  }
+
+  std::size_t replyBytes() const { return replyBytes_; }
+
+ private:
+  static std::vector<std::uint8_t> encoded(const char* method, const Value& arguments) {
+    return FlutterStandardMethodCodec::encodeMethodCall(FlutterMethodCall(method, arguments));
+  }
+
+  Channel channel_;
+  std::vector<std::vector<std::uint8_t>> inserts_;
+  std::vector<std::uint8_t> drop_, create_, begin_, commit_, select_;
+  std::size_t replyBytes_ = 0;
+};
 
 struct Item {
   std::int64_t id;
@@ -148,38 +173,43 @@ struct Item {
   double amount;
 };
 
-void BM_SqlDirect(benchmark::State& state) {
-  removeDatabase();
-  sqlite3* connection = nullptr;
-  if (sqlite3_open_v2(databasePath().c_str(), &connection,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    state.SkipWithError("the database did not open");
-    sqlite3_close_v2(connection);
-    return;
-  }
-  std::vector<std::string> names;
-  names.reserve(kRows);
-  for (int row = 0; row < kRows; ++row) names.push_back(rowName(row));
+// The direct side: SQLite's C API, one prepared statement for the inserts and one for the query,
+// the rows copied out into plain structures.
+class DirectSide {
+ public:
+  ~DirectSide() { sqlite3_close_v2(connection_); }
 
-  for (auto _ : state) {
-    sqlite3_exec(connection, "DROP TABLE IF EXISTS items", nullptr, nullptr, nullptr);
-    sqlite3_exec(connection, kCreate, nullptr, nullptr, nullptr);
-    sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr);
+  bool open() {
+    removeDatabase(kDirectDatabase);
+    names_.reserve(kRows);
+    for (int row = 0; row < kRows; ++row) names_.push_back(rowName(row));
+    // Opened as the plug-in opens its connections, so both sides pay the same for each call.
+    return sqlite3_open_v2(databasePath(kDirectDatabase).c_str(), &connection_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr) == SQLITE_OK;
+  }
+
+  RoundTime round() {
+    RoundTime time;
+    auto start = Clock::now();
+    sqlite3_exec(connection_, "DROP TABLE IF EXISTS items", nullptr, nullptr, nullptr);
+    sqlite3_exec(connection_, kCreate, nullptr, nullptr, nullptr);
+    sqlite3_exec(connection_, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(connection, kInsert, -1, &insert, nullptr);
-    bool failed = false;
+    sqlite3_prepare_v2(connection_, kInsert, -1, &insert, nullptr);
     for (int row = 0; row < kRows; ++row) {
-      sqlite3_bind_text(insert, 1, names[row].data(), static_cast<int>(names[row].size()),
+      sqlite3_bind_text(insert, 1, names_[row].data(), static_cast<int>(names_[row].size()),
                         SQLITE_STATIC);
       sqlite3_bind_double(insert, 2, rowAmount(row));
-      failed |= sqlite3_step(insert) != SQLITE_DONE;
+      time.failed |= sqlite3_step(insert) != SQLITE_DONE;
       sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(connection_, "COMMIT", nullptr, nullptr, nullptr);
 
+    auto queryStart = Clock::now();
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(connection, kSelect, -1, &select, nullptr);
+    sqlite3_prepare_v2(connection_, kSelect, -1, &select, nullptr);
     std::vector<Item> items;
     while (sqlite3_step(select) == SQLITE_ROW) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
@@ -189,23 +219,48 @@ void BM_SqlDirect(benchmark::State& state) {
                sqlite3_column_double(select, 2)});
     }
     sqlite3_finalize(select);
-    if (failed || items.size() != kRows) {
+    auto end = Clock::now();
+    time.failed |= items.size() != kRows;
+    benchmark::DoNotOptimize(items.data());
+    time.whole = secondsBetween(start, end);
+    time.query = secondsBetween(queryStart, end);
+    return time;
+  }
+
+ private:
+  sqlite3* connection_ = nullptr;
+  std::vector<std::string> names_;
+};
+
+void BM_SqlChannelAgainstDirect(benchmark::State& state) {
+  ChannelSide channel;
+  DirectSide direct;
+  if (!channel.open() || !direct.open()) {
+    state.SkipWithError("a database did not open");
+    return;
+  }
+  bench::InterleavedPairs whole("channel / SQLite C API, 100,000 inserts and a query (aim <= 1.2)");
+  bench::InterleavedPairs query("channel / SQLite C API, the query alone (aim <= 1.3)");
+  for (auto _ : state) {
+    RoundTime throughChannel = channel.round();
+    RoundTime throughSqlite = direct.round();
+    if (throughChannel.failed || throughSqlite.failed) {
       state.SkipWithError("a statement failed");
       break;
     }
-    benchmark::DoNotOptimize(items.data());
+    whole.add(throughChannel.whole, throughSqlite.whole);
+    query.add(throughChannel.query, throughSqlite.query);
   }
-  sqlite3_close_v2(connection);
+  whole.report(state);
+  query.report(state, "query");
+  state.counters["queryReplyBytes"] = static_cast<double>(channel.replyBytes());
 }
-BENCHMARK(BM_SqlDirect)->Unit(benchmark::kMillisecond)->MinTime(kMinimumSeconds);
+BENCHMARK(BM_SqlChannelAgainstDirect)->Unit(benchmark::kMillisecond)->Iterations(kPairs);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = bench::runWithRatios(
-      argc, argv,
-      {{"channel / direct SQLite (aim <= 1.5)", "BM_SqlThroughChannel/min_time:2.000",
-        "BM_SqlDirect/min_time:2.000"}});
+  int status = bench::runWithRatios(argc, argv, {});
   if (benchmarkFolder() != "/tmp") {
     std::error_code ignored;
     std::filesystem::remove_all(benchmarkFolder(), ignored);

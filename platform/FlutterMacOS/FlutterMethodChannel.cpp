@@ -24,15 +24,26 @@ void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler
   messenger->setMessageHandlerOnChannel(
       name_, [handler = std::move(handler), weakMessenger](const std::vector<std::uint8_t>& message,
                                                            FlutterBinaryReply reply) {
-        auto call = FlutterStandardMethodCodec::decodeMethodCall(message);
-        if (!call) {
-          reply(FlutterStandardMethodCodec::encodeErrorEnvelope(
-              FlutterError::errorWithCode("MALFORMED_MESSAGE", call.error)));
-          return;
-        }
-        FlutterResult result(std::move(reply), weakMessenger);
-        handler(*call.value, std::move(result));
+        handleEncodedMethodCall(message, std::move(reply), handler, weakMessenger);
       });
+}
+
+void FlutterMethodChannel::handleEncodedMethodCall(
+    const std::vector<std::uint8_t>& message, FlutterBinaryReply reply,
+    const FlutterMethodCallHandler& handler,
+    const std::weak_ptr<FlutterBinaryMessenger>& messenger) {
+  auto call = FlutterStandardMethodCodec::decodeMethodCall(message);
+  if (!call) {
+    reply(malformedMessageReply(call.error));
+    return;
+  }
+  FlutterResult result(std::move(reply), messenger);
+  handler(*call.value, std::move(result));
+}
+
+std::vector<std::uint8_t> FlutterMethodChannel::malformedMessageReply(const std::string& reason) {
+  return FlutterStandardMethodCodec::encodeErrorEnvelope(
+      FlutterError::errorWithCode("MALFORMED_MESSAGE", reason));
 }
 
 void FlutterMethodChannel::invokeMethod(const std::string& method, const Value& arguments) {

@@ -1,6 +1,8 @@
 #include "NSString.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -73,11 +75,46 @@ std::size_t validUTF8SequenceLength(std::string_view text) {
   return length;
 }
 
-bool isValidUTF8(std::string_view text) {
-  while (!text.empty()) {
-    std::size_t length = validUTF8SequenceLength(text);
-    if (length == 0) return false;
-    text.remove_prefix(length);
+namespace {
+
+// How many bytes at the start of `data` are ASCII, taken eight at a time while they are.
+std::size_t asciiPrefixLength(const char* data, std::size_t size) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto highBitsAt = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at, sizeof word);
+    return word & kHighBits;
+  };
+  const auto firstHighByte = [](std::uint64_t high) {
+    return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+  };
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= sizeof(std::uint64_t)) {
+      std::size_t at = 0;
+      for (; size - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        if (std::uint64_t high = highBitsAt(at)) return at + firstHighByte(high);
+      }
+      if (at == size) return size;
+      // The last word overlaps bytes already known to be ASCII, so its first high byte is new.
+      std::size_t last = size - sizeof(std::uint64_t);
+      std::uint64_t high = highBitsAt(last);
+      return high == 0 ? size : last + firstHighByte(high);
+    }
   }
-  return true;
+  std::size_t at = 0;
+  while (at < size && static_cast<unsigned char>(data[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+bool utf8::isValidScanned(std::string_view text) {
+  std::size_t at = 0;
+  while (true) {
+    at += asciiPrefixLength(text.data() + at, text.size() - at);
+    if (at == text.size()) return true;
+    std::size_t length = validUTF8SequenceLength(text.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
 }

@@ -26,8 +26,11 @@ class StatementUse {
 
 SqlOutcome<std::unique_ptr<SqlDatabase>> SqlDatabase::open(const std::string& location) {
   sqlite3* opened = nullptr;
-  int status = sqlite3_open_v2(location.c_str(), &opened,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Only the main thread uses the connection, so it goes without SQLite's own lock around each
+  // call (multi-thread mode), which would otherwise be taken for every bind, step and column.
+  int status =
+      sqlite3_open_v2(location.c_str(), &opened,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   // SQLite hands out a connection even when opening fails; it carries the error and must be closed.
   std::unique_ptr<sqlite3, Closer> connection(opened);
   if (!connection) return sqlOutOfMemory();
@@ -41,19 +44,27 @@ SqlOutcome<std::unique_ptr<SqlDatabase>> SqlDatabase::open(const std::string& lo
 SqlDatabase::SqlDatabase(sqlite3* connection)
     : connection_(connection), deadline_(connection), statements_(connection) {}
 
-SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(const std::string& sql,
-                                                      const Value::Array& arguments) {
+SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(std::string_view sql,
+                                                      const SqlStatementArguments& arguments) {
   auto prepared = statements_.statementFor(sql);
   if (auto* failure = std::get_if<FlutterError>(&prepared)) return std::move(*failure);
   sqlite3_stmt* statement = std::get<sqlite3_stmt*>(prepared);
 
   auto expected = static_cast<std::size_t>(sqlite3_bind_parameter_count(statement));
-  if (arguments.size() != expected) {
+  if (arguments.count != expected) {
     return sqlInvalidArgument("The statement takes " + std::to_string(expected) +
-                              " arguments but " + std::to_string(arguments.size()) + " were given");
+                              " arguments but " + std::to_string(arguments.count) + " were given");
   }
-  for (std::size_t index = 0; index < arguments.size(); ++index) {
-    if (auto failure = bindArgument(statement, static_cast<int>(index + 1), arguments[index])) {
+  // The message was checked whole when it was read, and a list or map among the arguments is
+  // refused at its head, so reading the heads again never goes astray.
+  FlutterStandardReader reader(arguments.message, arguments.position);
+  FlutterStandardItem argument;
+  for (std::size_t index = 0; index < arguments.count; ++index) {
+    std::optional<FlutterError> failure =
+        reader.readItem(argument, 2)
+            ? bindArgument(statement, static_cast<int>(index + 1), argument)
+            : sqlInvalidArgument(reader.error());
+    if (failure) {
       sqlite3_clear_bindings(statement);
       return std::move(*failure);
     }
@@ -61,7 +72,9 @@ SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(const std::string& sql,
   return statement;
 }
 
-SqlOutcome<Value> SqlDatabase::execute(const std::string& sql, const Value::Array& arguments) {
+std::optional<FlutterError> SqlDatabase::execute(std::string_view sql,
+                                                 const SqlStatementArguments& arguments,
+                                                 FlutterStandardWriter& answer) {
   auto bound = boundStatement(sql, arguments);
   if (auto* failure = std::get_if<FlutterError>(&bound)) return std::move(*failure);
   sqlite3_stmt* statement = std::get<sqlite3_stmt*>(bound);
@@ -78,55 +91,55 @@ SqlOutcome<Value> SqlDatabase::execute(const std::string& sql, const Value::Arra
   if (status != SQLITE_DONE) return sqliteFailure(connection);
   sqlite3_int64 changes =
       sqlite3_total_changes64(connection) == totalBefore ? 0 : sqlite3_changes64(connection);
-  // Built pair by pair: an initializer list copies its elements.
-  Value::Dictionary answer;
-  answer.reserve(2);
-  answer.emplace_back(Value("changes"), Value(static_cast<std::int64_t>(changes)));
-  answer.emplace_back(Value("lastInsertRowId"),
-                      Value(static_cast<std::int64_t>(sqlite3_last_insert_rowid(connection))));
-  return Value(std::move(answer));
+  // {"changes": N, "lastInsertRowId": N}, the fixed bytes written whole.
+  static constexpr std::uint8_t kChangesKey[] = {0x0d, 0x02, 0x07, 0x07, 'c', 'h',
+                                                 'a',  'n',  'g',  'e',  's'};
+  static constexpr std::uint8_t kRowIdKey[] = {0x07, 0x0f, 'l', 'a', 's', 't', 'I', 'n', 's',
+                                               'e',  'r',  't', 'R', 'o', 'w', 'I', 'd'};
+  answer.writeRaw(kChangesKey);
+  answer.writeInteger(changes);
+  answer.writeRaw(kRowIdKey);
+  answer.writeInteger(sqlite3_last_insert_rowid(connection));
+  return std::nullopt;
 }
 
-SqlOutcome<Value> SqlDatabase::query(const std::string& sql, const Value::Array& arguments) {
+std::optional<FlutterError> SqlDatabase::query(std::string_view sql,
+                                               const SqlStatementArguments& arguments,
+                                               FlutterStandardWriter& answer) {
   auto bound = boundStatement(sql, arguments);
   if (auto* failure = std::get_if<FlutterError>(&bound)) return std::move(*failure);
   sqlite3_stmt* statement = std::get<sqlite3_stmt*>(bound);
   StatementUse use(statement);
   SqlStatementDeadline::Guard deadline(deadline_);
+  // Charged as the answer would cost as a tree of values, so the limit means what it always did.
   SqlAnswerBudget budget;
 
   // The first step prepares the statement again when the schema changed since it was cached, so
   // the columns are read after it.
   int status = sqlite3_step(statement);
   int columnCount = sqlite3_column_count(statement);
-  Value::Array columns;
-  columns.reserve(static_cast<std::size_t>(columnCount));
+  answer.writeMapHead(2);
+  answer.writeText("columns");
+  answer.writeListHead(static_cast<std::size_t>(columnCount));
   for (int column = 0; column < columnCount; ++column) {
     const char* name = sqlite3_column_name(statement, column);
-    std::string text = name != nullptr ? std::string(name) : std::string();
+    std::string_view text = name != nullptr ? std::string_view(name) : std::string_view();
     if (!budget.charge(sizeof(Value) + text.size())) return budget.exceededError();
-    columns.emplace_back(std::move(text));
+    answer.writeText(text);
   }
 
-  Value::Array rows;
+  answer.writeText("rows");
+  std::size_t rows = answer.beginListOfUnknownCount();
+  std::size_t rowCount = 0;
   for (; status == SQLITE_ROW; status = sqlite3_step(statement)) {
     if (!budget.charge(sizeof(Value))) return budget.exceededError();
-    Value::Array row;
-    row.reserve(static_cast<std::size_t>(columnCount));
+    answer.writeListHead(static_cast<std::size_t>(columnCount));
     for (int column = 0; column < columnCount; ++column) {
-      // Counted before the value is copied out of SQLite.
-      if (!budget.charge(sizeof(Value) + columnValueSize(statement, column))) {
-        return budget.exceededError();
-      }
-      row.push_back(columnValue(statement, column));
+      if (!writeColumnValue(answer, statement, column, budget)) return budget.exceededError();
     }
-    rows.emplace_back(std::move(row));
+    ++rowCount;
   }
   if (status != SQLITE_DONE) return sqliteFailure(connection_.get());
-  // Built pair by pair, as above: an initializer list would copy every row.
-  Value::Dictionary answer;
-  answer.reserve(2);
-  answer.emplace_back(Value("columns"), Value(std::move(columns)));
-  answer.emplace_back(Value("rows"), Value(std::move(rows)));
-  return Value(std::move(answer));
+  answer.endListOfUnknownCount(rows, rowCount);
+  return std::nullopt;
 }

@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "FlutterStandardWriter.h"
 #include "SqlErrors.h"
 #include "SqlStatementCache.h"
+#include "SqlStatementCall.h"
 #include "SqlStatementDeadline.h"
-#include "Value.h"
 
 // One open SQLite connection with its cache of prepared statements. Main thread only.
 //
@@ -35,20 +38,24 @@ class SqlDatabase {
   // open.
   ~SqlDatabase() = default;
 
-  // Runs the one statement in `sql` with `arguments` bound by position, stepping through any rows
-  // it yields. Answers {"changes": rows this statement inserted, updated or deleted (0 for a
-  // statement of another kind), "lastInsertRowId": the connection's most recent insert row id}.
+  // Runs the one statement in `sql` with `arguments` bound by position where they lie in their
+  // message, stepping through any rows it yields, and writes the answer to `answer`: {"changes":
+  // rows this statement inserted, updated or deleted (0 for a statement of another kind),
+  // "lastInsertRowId": the connection's most recent insert row id}. Answers nothing on success.
   // Fails with INVALID_ARGUMENT for SQL text that is not exactly one statement, an argument count
   // that differs from the statement's parameter count, or an argument SQLite cannot bind; with
   // SQLITE_ERROR when SQLite fails, a statement the connection's setup refuses (SQLITE_AUTH), and a
   // statement that runs past SqlStatementDeadline's limit (SQLITE_INTERRUPT).
-  SqlOutcome<Value> execute(const std::string& sql, const Value::Array& arguments);
+  // On failure, what was written to `answer` is to be dropped.
+  std::optional<FlutterError> execute(std::string_view sql, const SqlStatementArguments& arguments,
+                                      FlutterStandardWriter& answer);
 
-  // Runs the one statement in `sql` like `execute` and answers {"columns": [names], "rows":
-  // [[values], ...]}, the rows in the order SQLite yields them. Fails as `execute` does, and with
-  // SqlAnswerBudget's error once the answer grows past its limit (the statement stops there); rows
-  // read before a failure are dropped.
-  SqlOutcome<Value> query(const std::string& sql, const Value::Array& arguments);
+  // Runs the one statement in `sql` like `execute` and writes {"columns": [names], "rows":
+  // [[values], ...]} to `answer`, each row as SQLite steps to it. Fails as `execute` does, and with
+  // SqlAnswerBudget's error once the answer grows past its limit (the statement stops there); what
+  // was written before a failure is to be dropped.
+  std::optional<FlutterError> query(std::string_view sql, const SqlStatementArguments& arguments,
+                                    FlutterStandardWriter& answer);
 
  private:
   struct Closer {
@@ -58,7 +65,8 @@ class SqlDatabase {
   explicit SqlDatabase(sqlite3* connection);
 
   // The cached statement for `sql` with `arguments` bound, ready to step.
-  SqlOutcome<sqlite3_stmt*> boundStatement(const std::string& sql, const Value::Array& arguments);
+  SqlOutcome<sqlite3_stmt*> boundStatement(std::string_view sql,
+                                           const SqlStatementArguments& arguments);
 
   // Declared before the cache, so that the statements are finalized before the connection closes.
   std::unique_ptr<sqlite3, Closer> connection_;

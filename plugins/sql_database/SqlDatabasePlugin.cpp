@@ -22,17 +22,56 @@ FlutterReply replyFor(SqlOutcome<Value> outcome) {
 
 void SqlDatabasePlugin::registerWithRegistrar(
     const std::shared_ptr<FlutterPluginRegistrar>& registrar) {
-  auto channel =
-      FlutterMethodChannel::methodChannelWithName("sql_database", registrar->messenger());
-  registrar->addMethodCallDelegate(std::make_shared<SqlDatabasePlugin>(), channel);
+  auto plugin = std::make_shared<SqlDatabasePlugin>();
+  std::shared_ptr<FlutterBinaryMessenger> messenger = registrar->messenger();
+  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = messenger;
+  messenger->setMessageHandlerOnChannel(
+      "sql_database",
+      [plugin, weakMessenger](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
+        plugin->handleMessage(message, std::move(reply), weakMessenger);
+      });
 }
 
 SqlDatabasePlugin::SqlDatabasePlugin() = default;
 SqlDatabasePlugin::~SqlDatabasePlugin() = default;
 
+void SqlDatabasePlugin::handleMessage(const std::vector<std::uint8_t>& message,
+                                      FlutterBinaryReply reply,
+                                      const std::weak_ptr<FlutterBinaryMessenger>& messenger) {
+  FlutterStandardReader reader(message);
+  std::string_view method;
+  if (reader.readMethodName(method) && (method == "execute" || method == "query")) {
+    reply(answerStatement(message, reader, method == "query"));
+    return;
+  }
+  FlutterMethodChannel::handleEncodedMethodCall(
+      message, std::move(reply),
+      [this](const FlutterMethodCall& call, FlutterResult result) {
+        handleMethodCall(call, std::move(result));
+      },
+      messenger);
+}
+
 void SqlDatabasePlugin::handleMethodCall(const FlutterMethodCall& call, FlutterResult result) {
   const std::string& method = call.method();
-  if (method != "execute" && method != "query" && method != "open" && method != "close") {
+  if (method == "execute" || method == "query") {
+    // One way of running statements: the call is read as the channel would receive it.
+    auto message = FlutterStandardMethodCodec::encodeMethodCall(call);
+    FlutterStandardReader reader(message);
+    std::string_view name;
+    reader.readMethodName(name);
+    auto envelope = FlutterStandardMethodCodec::decodeEnvelope(
+        answerStatement(message, reader, method == "query"));
+    if (auto* value = envelope ? std::get_if<Value>(&*envelope.value) : nullptr) {
+      result(std::move(*value));
+    } else if (envelope) {
+      result(std::move(std::get<FlutterError>(*envelope.value)));
+    } else {
+      result(sqlOutOfMemory());
+    }
+    return;
+  }
+  if (method != "open" && method != "close") {
     result(FlutterMethodNotImplemented);
     return;
   }
@@ -43,8 +82,6 @@ SqlOutcome<Value> SqlDatabasePlugin::answer(const std::string& method, const Val
   // Whatever was built for the answer is gone by the time the failure is answered, and every
   // statement in use is reset on the way out.
   try {
-    if (method == "execute") return runStatement(arguments, false);
-    if (method == "query") return runStatement(arguments, true);
     if (method == "open") return open(arguments);
     return close(arguments);
   } catch (const std::bad_alloc&) {
@@ -68,43 +105,56 @@ SqlOutcome<Value> SqlDatabasePlugin::open(const Value& arguments) {
 }
 
 SqlOutcome<Value> SqlDatabasePlugin::close(const Value& arguments) {
-  auto database = databaseFor(arguments);
+  const Value* id = arguments.objectForKey("id");
+  auto database =
+      databaseFor(arguments.asDictionary() != nullptr, id != nullptr ? id->asInteger() : nullptr);
   if (auto* failure = std::get_if<FlutterError>(&database)) return std::move(*failure);
-  databases_.erase(*arguments.objectForKey("id")->asInteger());
+  databases_.erase(*id->asInteger());
   return Value();
 }
 
-SqlOutcome<Value> SqlDatabasePlugin::runStatement(const Value& arguments, bool answersRows) {
-  auto database = databaseFor(arguments);
-  if (auto* failure = std::get_if<FlutterError>(&database)) return std::move(*failure);
-
-  const Value* sql = arguments.objectForKey("sql");
-  if (sql == nullptr || sql->asString() == nullptr) {
-    return sqlInvalidArgument("\"sql\" must be text");
+std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(std::span<const std::uint8_t> message,
+                                                             FlutterStandardReader& reader,
+                                                             bool answersRows) {
+  SqlStatementCall call;
+  if (!readSqlStatementCall(reader, message, call)) {
+    return FlutterMethodChannel::malformedMessageReply(reader.error());
   }
-  static const Value::Array kNoArguments;
-  const Value::Array* statementArguments = &kNoArguments;
-  if (const Value* given = arguments.objectForKey("arguments"); given && !given->isNull()) {
-    statementArguments = given->asArray();
-    if (statementArguments == nullptr) return sqlInvalidArgument("\"arguments\" must be a list");
+  FlutterStandardWriter answer;
+  std::optional<FlutterError> failure;
+  // Whatever was written for the answer is dropped when it fails, and every statement in use is
+  // reset on the way out.
+  try {
+    failure = runStatement(call, answersRows, answer);
+  } catch (const std::bad_alloc&) {
+    failure = sqlOutOfMemory();
   }
-
-  SqlDatabase* target = std::get<SqlDatabase*>(database);
-  return answersRows ? target->query(*sql->asString(), *statementArguments)
-                     : target->execute(*sql->asString(), *statementArguments);
+  if (failure) return FlutterStandardMethodCodec::encodeErrorEnvelope(*failure);
+  return answer.takeBytes();
 }
 
-SqlOutcome<SqlDatabase*> SqlDatabasePlugin::databaseFor(const Value& arguments) {
-  if (arguments.asDictionary() == nullptr) {
-    return sqlInvalidArgument("The arguments must be a map");
-  }
-  const Value* id = arguments.objectForKey("id");
-  if (id == nullptr || id->asInteger() == nullptr) {
-    return sqlInvalidArgument("\"id\" must be an integer");
-  }
-  auto found = databases_.find(*id->asInteger());
+std::optional<FlutterError> SqlDatabasePlugin::runStatement(const SqlStatementCall& call,
+                                                            bool answersRows,
+                                                            FlutterStandardWriter& answer) {
+  auto database = databaseFor(call.argumentsAreAMap, call.idIsAnInteger ? &call.id : nullptr);
+  if (auto* failure = std::get_if<FlutterError>(&database)) return std::move(*failure);
+  if (!call.sqlIsText) return sqlInvalidArgument("\"sql\" must be text");
+  if (!call.argumentsAreAList) return sqlInvalidArgument("\"arguments\" must be a list");
+
+  SqlDatabase* target = std::get<SqlDatabase*>(database);
+  // The success envelope; the database writes the value.
+  answer.writeByte(0);
+  return answersRows ? target->query(call.sql, call.arguments, answer)
+                     : target->execute(call.sql, call.arguments, answer);
+}
+
+SqlOutcome<SqlDatabase*> SqlDatabasePlugin::databaseFor(bool argumentsAreAMap,
+                                                        const std::int64_t* id) {
+  if (!argumentsAreAMap) return sqlInvalidArgument("The arguments must be a map");
+  if (id == nullptr) return sqlInvalidArgument("\"id\" must be an integer");
+  auto found = databases_.find(*id);
   if (found == databases_.end()) {
-    return sqlInvalidArgument("No open database has the id " + std::to_string(*id->asInteger()));
+    return sqlInvalidArgument("No open database has the id " + std::to_string(*id));
   }
   return found->second.get();
 }

@@ -5,13 +5,16 @@
 
 #include "SqlStatementText.h"
 
-SqlOutcome<sqlite3_stmt*> SqlStatementCache::statementFor(const std::string& sql) {
-  if (auto found = bySql_.find(sql); found != bySql_.end()) {
+SqlOutcome<sqlite3_stmt*> SqlStatementCache::statementFor(std::string_view text) {
+  // A statement run over and over (the rows of a transaction) is found without hashing its text.
+  if (!entries_.empty() && entries_.front().sql == text) return entries_.front().statement.get();
+  if (auto found = bySql_.find(text); found != bySql_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
     return found->second->statement.get();
   }
 
-  if (sql.size() >= INT_MAX) return sqlInvalidArgument("The SQL text is too long");
+  if (text.size() >= INT_MAX) return sqlInvalidArgument("The SQL text is too long");
+  std::string sql(text);
   sqlite3_stmt* prepared = nullptr;
   const char* rest = nullptr;
   // The length counts the terminating zero, which spares SQLite a copy of the text.
@@ -29,7 +32,7 @@ SqlOutcome<sqlite3_stmt*> SqlStatementCache::statementFor(const std::string& sql
     bySql_.erase(entries_.back().sql);
     entries_.pop_back();
   }
-  entries_.push_front(Entry{sql, std::move(statement)});
+  entries_.push_front(Entry{std::move(sql), std::move(statement)});
   bySql_.emplace(entries_.front().sql, entries_.begin());
   return entries_.front().statement.get();
 }

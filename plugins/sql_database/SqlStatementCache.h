@@ -31,7 +31,7 @@ class SqlStatementCache {
   // is valid until the next call. Fails with INVALID_ARGUMENT when `sql` holds no statement or a
   // second one after the first (whitespace and comments may follow), and with SQLITE_ERROR when
   // SQLite cannot prepare it; nothing is kept then.
-  SqlOutcome<sqlite3_stmt*> statementFor(const std::string& sql);
+  SqlOutcome<sqlite3_stmt*> statementFor(std::string_view sql);
 
   std::size_t size() const { return entries_.size(); }
 

@@ -31,11 +31,20 @@ SqlStatementDeadline::~SqlStatementDeadline() {
 
 int SqlStatementDeadline::isPast(void* deadline) {
   auto* self = static_cast<SqlStatementDeadline*>(deadline);
-  return self->armed_ && std::chrono::steady_clock::now() >= self->expiry_ ? 1 : 0;
+  if (!self->armed_) return 0;
+  auto now = std::chrono::steady_clock::now();
+  // The clock starts at the first look, a few microseconds into the statement: most statements
+  // end before it, and so never read the clock at all.
+  if (!self->started_) {
+    self->expiry_ = now + self->guardedLimit_;
+    self->started_ = true;
+  }
+  return now >= self->expiry_ ? 1 : 0;
 }
 
 SqlStatementDeadline::Guard::Guard(SqlStatementDeadline& deadline) : deadline_(deadline) {
-  deadline_.expiry_ = std::chrono::steady_clock::now() + limit();
+  deadline_.guardedLimit_ = limit();
+  deadline_.started_ = false;
   deadline_.armed_ = true;
 }
 

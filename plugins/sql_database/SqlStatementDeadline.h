@@ -43,5 +43,7 @@ class SqlStatementDeadline {
 
   sqlite3* connection_;
   bool armed_ = false;
+  bool started_ = false;
+  std::chrono::milliseconds guardedLimit_{0};
   std::chrono::steady_clock::time_point expiry_;
 };

@@ -5,6 +5,7 @@
 
 #include "NSString.h"
 #include "SqlErrors.h"
+#include "Value.h"
 
 namespace {
 
@@ -16,28 +17,29 @@ std::optional<FlutterError> bound(sqlite3_stmt* statement, int status) {
 }  // namespace
 
 std::optional<FlutterError> bindArgument(sqlite3_stmt* statement, int position,
-                                         const Value& argument) {
-  switch (argument.kind()) {
+                                         const FlutterStandardItem& argument) {
+  switch (argument.kind) {
     case Value::Kind::Null:
       return bound(statement, sqlite3_bind_null(statement, position));
     case Value::Kind::Boolean:
-      return bound(statement, sqlite3_bind_int(statement, position, *argument.asBoolean() ? 1 : 0));
+      return bound(statement, sqlite3_bind_int(statement, position, argument.boolean ? 1 : 0));
     case Value::Kind::Integer:
-      return bound(statement, sqlite3_bind_int64(statement, position, *argument.asInteger()));
+      return bound(statement, sqlite3_bind_int64(statement, position, argument.integer));
     case Value::Kind::Double:
-      return bound(statement, sqlite3_bind_double(statement, position, *argument.asDouble()));
+      return bound(statement, sqlite3_bind_double(statement, position, argument.number));
     case Value::Kind::String: {
-      const std::string& text = *argument.asString();
-      return bound(statement, sqlite3_bind_text64(statement, position, text.data(), text.size(),
+      // A null pointer would bind null, not empty text.
+      const char* text = argument.text.empty() ? "" : argument.text.data();
+      return bound(statement, sqlite3_bind_text64(statement, position, text, argument.text.size(),
                                                   SQLITE_STATIC, SQLITE_UTF8));
     }
-    case Value::Kind::Data: {
-      const Value::Data& data = *argument.asData();
+    case Value::Kind::Data:
       // A null pointer would bind null, not an empty blob.
-      if (data.empty()) return bound(statement, sqlite3_bind_zeroblob(statement, position, 0));
-      return bound(statement, sqlite3_bind_blob64(statement, position, data.data(), data.size(),
-                                                  SQLITE_STATIC));
-    }
+      if (argument.bytes.empty()) {
+        return bound(statement, sqlite3_bind_zeroblob(statement, position, 0));
+      }
+      return bound(statement, sqlite3_bind_blob64(statement, position, argument.bytes.data(),
+                                                  argument.bytes.size(), SQLITE_STATIC));
     default:
       return sqlInvalidArgument("Argument " + std::to_string(position) +
                                 " is of a kind SQLite cannot store (only null, booleans, integers, "
@@ -45,38 +47,46 @@ std::optional<FlutterError> bindArgument(sqlite3_stmt* statement, int position,
   }
 }
 
-Value columnValue(sqlite3_stmt* statement, int column) {
-  switch (sqlite3_column_type(statement, column)) {
+bool writeColumnValue(FlutterStandardWriter& answer, sqlite3_stmt* statement, int column,
+                      SqlAnswerBudget& budget) {
+  // One call into the statement for the column; the value is read from there, on this thread only.
+  sqlite3_value* value = sqlite3_column_value(statement, column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-      return Value(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+      if (!budget.charge(sizeof(Value))) return false;
+      answer.writeInteger(static_cast<std::int64_t>(sqlite3_value_int64(value)));
+      return true;
     case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(statement, column));
+      if (!budget.charge(sizeof(Value))) return false;
+      answer.writeDouble(sqlite3_value_double(value));
+      return true;
     case SQLITE_TEXT: {
-      const unsigned char* text = sqlite3_column_text(statement, column);
-      auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-      if (text == nullptr) return Value(std::string());
-      if (!isValidUTF8(std::string_view(reinterpret_cast<const char*>(text), length))) {
-        return Value(Value::Data(text, text + length));
+      auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
+      if (!budget.charge(sizeof(Value) + length)) return false;
+      const unsigned char* text = sqlite3_value_text(value);
+      if (text == nullptr) {
+        answer.writeText({});
+        return true;
       }
-      return Value(std::string(reinterpret_cast<const char*>(text), length));
+      std::string_view view(reinterpret_cast<const char*>(text), length);
+      if (isValidUTF8(view)) {
+        answer.writeText(view);
+      } else {
+        answer.writeData({text, length});
+      }
+      return true;
     }
     case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
-      auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-      if (bytes == nullptr) return Value(Value::Data());
-      return Value(Value::Data(bytes, bytes + length));
+      auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
+      if (!budget.charge(sizeof(Value) + length)) return false;
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(value));
+      answer.writeData(bytes == nullptr ? std::span<const std::uint8_t>()
+                                        : std::span<const std::uint8_t>(bytes, length));
+      return true;
     }
     default:
-      return Value();
-  }
-}
-
-std::size_t columnValueSize(sqlite3_stmt* statement, int column) {
-  switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-      return static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-    default:
-      return 0;
+      if (!budget.charge(sizeof(Value))) return false;
+      answer.writeNull();
+      return true;
   }
 }

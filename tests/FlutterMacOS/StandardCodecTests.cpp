@@ -7,20 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "CodecTestBytes.h"
 #include "ConsoleValues.h"
 #include "FlutterCodecs.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes hex(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if (c != ' ') digits.push_back(c);
-  }
-  return *bytesFromHex(digits);
-}
 
 std::string show(const Value& value) {
   return consoleJSONFromValue(value).dump();
@@ -104,16 +97,6 @@ TEST(StandardMessageCodec, DecodesBothIntegerWidthsAsOneKind) {
   EXPECT_NE(narrow.value->asInteger(), nullptr);
 }
 
-Bytes deeplyNestedLists(int depth) {
-  Bytes bytes;
-  for (int i = 0; i < depth; ++i) {
-    bytes.push_back(0x0c);
-    bytes.push_back(0x01);
-  }
-  bytes.push_back(0x00);
-  return bytes;
-}
-
 TEST(StandardMessageCodec, RefusesMalformedInput) {
   struct Case {
     const char* name;
@@ -140,14 +123,14 @@ TEST(StandardMessageCodec, RefusesMalformedInput) {
       {"UTF-8 surrogate", hex("07 03 ed a0 80")},
       {"cut-off UTF-8 sequence", hex("07 01 c3")},
       {"trailing bytes", hex("00 00")},
-      {"nesting past the bound", deeplyNestedLists(kMaximumValueNesting + 1)},
+      {"nesting past the bound", nestedLists(kMaximumValueNesting + 1)},
   };
   for (const auto& row : cases) {
     auto decoded = FlutterStandardMessageCodec::decode(row.bytes);
     EXPECT_FALSE(decoded) << row.name << " decoded as " << show(*decoded.value);
     EXPECT_FALSE(decoded.error.empty()) << row.name;
   }
-  EXPECT_TRUE(FlutterStandardMessageCodec::decode(deeplyNestedLists(kMaximumValueNesting)))
+  EXPECT_TRUE(FlutterStandardMessageCodec::decode(nestedLists(kMaximumValueNesting)))
       << "nesting at the bound is accepted";
 }
 
