@@ -23,12 +23,10 @@ FlutterReply replyFor(SqlOutcome<Value> outcome) {
 void SqlDatabasePlugin::registerWithRegistrar(
     const std::shared_ptr<FlutterPluginRegistrar>& registrar) {
   auto plugin = std::make_shared<SqlDatabasePlugin>();
-  std::shared_ptr<FlutterBinaryMessenger> messenger = registrar->messenger();
-  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = messenger;
-  messenger->setMessageHandlerOnChannel(
+  registrar->messenger()->setMessageHandlerOnChannel(
       "sql_database",
-      [plugin, weakMessenger](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
-        plugin->handleMessage(message, std::move(reply), weakMessenger);
+      [plugin](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
+        plugin->handleMessage(message, std::move(reply));
       });
 }
 
@@ -36,8 +34,7 @@ SqlDatabasePlugin::SqlDatabasePlugin() = default;
 SqlDatabasePlugin::~SqlDatabasePlugin() = default;
 
 void SqlDatabasePlugin::handleMessage(const std::vector<std::uint8_t>& message,
-                                      FlutterBinaryReply reply,
-                                      const std::weak_ptr<FlutterBinaryMessenger>& messenger) {
+                                      FlutterBinaryReply reply) {
   FlutterStandardReader reader(message);
   std::string_view method;
   if (reader.readMethodName(method) && (method == "execute" || method == "query")) {
@@ -48,8 +45,7 @@ void SqlDatabasePlugin::handleMessage(const std::vector<std::uint8_t>& message,
       message, std::move(reply),
       [this](const FlutterMethodCall& call, FlutterResult result) {
         handleMethodCall(call, std::move(result));
-      },
-      messenger);
+      });
 }
 
 void SqlDatabasePlugin::handleMethodCall(const FlutterMethodCall& call, FlutterResult result) {

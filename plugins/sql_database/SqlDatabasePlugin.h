@@ -44,10 +44,8 @@ class SqlDatabasePlugin : public FlutterPlugin {
   // messenger, which then owns it.
   static void registerWithRegistrar(const std::shared_ptr<FlutterPluginRegistrar>& registrar);
 
-  // Answers one encoded message through `reply`, exactly once, before returning; contract faults
-  // of the method-call path are recorded with `messenger`.
-  void handleMessage(const std::vector<std::uint8_t>& message, FlutterBinaryReply reply,
-                     const std::weak_ptr<FlutterBinaryMessenger>& messenger);
+  // Answers one encoded message through `reply`, exactly once, before returning.
+  void handleMessage(const std::vector<std::uint8_t>& message, FlutterBinaryReply reply);
 
   SqlDatabasePlugin();
   // Closes every database still open.
