@@ -24,8 +24,7 @@ void SqlDatabasePlugin::registerWithRegistrar(
     const std::shared_ptr<FlutterPluginRegistrar>& registrar) {
   auto plugin = std::make_shared<SqlDatabasePlugin>();
   registrar->messenger()->setMessageHandlerOnChannel(
-      "sql_database",
-      [plugin](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
+      "sql_database", [plugin](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
         plugin->handleMessage(message, std::move(reply));
       });
 }
@@ -35,15 +34,18 @@ SqlDatabasePlugin::~SqlDatabasePlugin() = default;
 
 void SqlDatabasePlugin::handleMessage(const std::vector<std::uint8_t>& message,
                                       FlutterBinaryReply reply) {
+  // The two names as the codec writes them; a name written another way is still read as text.
+  static constexpr std::uint8_t kExecute[] = {0x07, 0x07, 'e', 'x', 'e', 'c', 'u', 't', 'e'};
+  static constexpr std::uint8_t kQuery[] = {0x07, 0x05, 'q', 'u', 'e', 'r', 'y'};
   FlutterStandardReader reader(message);
+  if (reader.readIfNext(kExecute)) return reply(answerStatement(reader, false));
+  if (reader.readIfNext(kQuery)) return reply(answerStatement(reader, true));
   std::string_view method;
   if (reader.readMethodName(method) && (method == "execute" || method == "query")) {
-    reply(answerStatement(message, reader, method == "query"));
-    return;
+    return reply(answerStatement(reader, method == "query"));
   }
   FlutterMethodChannel::handleEncodedMethodCall(
-      message, std::move(reply),
-      [this](const FlutterMethodCall& call, FlutterResult result) {
+      message, std::move(reply), [this](const FlutterMethodCall& call, FlutterResult result) {
         handleMethodCall(call, std::move(result));
       });
 }
@@ -56,8 +58,8 @@ void SqlDatabasePlugin::handleMethodCall(const FlutterMethodCall& call, FlutterR
     FlutterStandardReader reader(message);
     std::string_view name;
     reader.readMethodName(name);
-    auto envelope = FlutterStandardMethodCodec::decodeEnvelope(
-        answerStatement(message, reader, method == "query"));
+    auto envelope =
+        FlutterStandardMethodCodec::decodeEnvelope(answerStatement(reader, method == "query"));
     if (auto* value = envelope ? std::get_if<Value>(&*envelope.value) : nullptr) {
       result(std::move(*value));
     } else if (envelope) {
@@ -109,18 +111,24 @@ SqlOutcome<Value> SqlDatabasePlugin::close(const Value& arguments) {
   return Value();
 }
 
-std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(std::span<const std::uint8_t> message,
-                                                             FlutterStandardReader& reader,
+std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(FlutterStandardReader& reader,
                                                              bool answersRows) {
-  SqlStatementCall call;
-  if (!readSqlStatementCall(reader, message, call)) {
-    return FlutterMethodChannel::malformedMessageReply(reader.error());
-  }
+  // Its argument list keeps its room from one call to the next, unless a call made it large.
+  struct Release {
+    ~Release() {
+      if (call.arguments.capacity() > kKeptArgumentRoom) call.arguments = {};
+    }
+    SqlStatementCall& call;
+  } release{statementCall_};
+  SqlStatementCall& call = statementCall_;
   FlutterStandardWriter answer;
   std::optional<FlutterError> failure;
   // Whatever was written for the answer is dropped when it fails, and every statement in use is
   // reset on the way out.
   try {
+    if (!readSqlStatementCall(reader, call)) {
+      return FlutterMethodChannel::malformedMessageReply(reader.error());
+    }
     failure = runStatement(call, answersRows, answer);
   } catch (const std::bad_alloc&) {
     failure = sqlOutOfMemory();

@@ -59,12 +59,16 @@ class SqlDatabasePlugin : public FlutterPlugin {
   SqlOutcome<Value> open(const Value& arguments);
   SqlOutcome<Value> close(const Value& arguments);
   // The encoded reply to an "execute" or "query" call whose arguments `reader` stands on.
-  std::vector<std::uint8_t> answerStatement(std::span<const std::uint8_t> message,
-                                            FlutterStandardReader& reader, bool answersRows);
+  std::vector<std::uint8_t> answerStatement(FlutterStandardReader& reader, bool answersRows);
   std::optional<FlutterError> runStatement(const SqlStatementCall& call, bool answersRows,
                                            FlutterStandardWriter& answer);
   // The database an id names; `id` is null when the arguments hold no integer "id".
   SqlOutcome<SqlDatabase*> databaseFor(bool argumentsAreAMap, const std::int64_t* id);
 
+  // Argument heads kept between calls; more than this many are let go after their call.
+  static constexpr std::size_t kKeptArgumentRoom = 256;
+
   std::map<std::int64_t, std::unique_ptr<SqlDatabase>> databases_;
+  // The call being answered, its room kept for the next one (one call is answered at a time).
+  SqlStatementCall statementCall_;
 };

@@ -1,39 +1,88 @@
 #include "SqlStatementCall.h"
 
-bool readSqlStatementCall(FlutterStandardReader& reader, std::span<const std::uint8_t> message,
-                          SqlStatementCall& call) {
-  FlutterStandardItem arguments;
-  if (!reader.readItem(arguments, 0)) return false;
-  call.argumentsAreAMap = arguments.kind == Value::Kind::Dictionary;
-  if (!call.argumentsAreAMap) return reader.skipContents(arguments, 0) && reader.readEnd();
+namespace {
+
+// The keys as the codec writes them; a key written another way is still found by its text.
+constexpr std::uint8_t kIdKey[] = {0x07, 0x02, 'i', 'd'};
+constexpr std::uint8_t kSqlKey[] = {0x07, 0x03, 's', 'q', 'l'};
+constexpr std::uint8_t kArgumentsKey[] = {0x07, 0x09, 'a', 'r', 'g', 'u', 'm', 'e', 'n', 't', 's'};
+
+enum class Field { Id, Sql, Arguments, Other };
+
+// Reads the key of the next pair; Other for a key that is not one of the three texts.
+bool readKey(FlutterStandardReader& reader, Field& field) {
+  if (reader.readIfNext(kIdKey)) {
+    field = Field::Id;
+  } else if (reader.readIfNext(kSqlKey)) {
+    field = Field::Sql;
+  } else if (reader.readIfNext(kArgumentsKey)) {
+    field = Field::Arguments;
+  } else {
+    FlutterStandardItem key;
+    if (!reader.readItem(key, 1)) return false;
+    bool isText = key.kind == Value::Kind::String;
+    field = !isText                   ? Field::Other
+            : key.text == "id"        ? Field::Id
+            : key.text == "sql"       ? Field::Sql
+            : key.text == "arguments" ? Field::Arguments
+                                      : Field::Other;
+    if (!reader.skipContents(key, 1)) return false;
+  }
+  return true;
+}
+
+// Reads the list's `count` elements, keeping their heads.
+bool readArguments(FlutterStandardReader& reader, std::size_t count,
+                   std::vector<FlutterStandardItem>& arguments) {
+  arguments.resize(count);
+  for (FlutterStandardItem& argument : arguments) {
+    if (!reader.readItem(argument, 2) || !reader.skipContents(argument, 2)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readSqlStatementCall(FlutterStandardReader& reader, SqlStatementCall& call) {
+  call.argumentsAreAMap = false;
+  call.idIsAnInteger = false;
+  call.id = 0;
+  call.sqlIsText = false;
+  call.sql = {};
+  call.argumentsAreAList = true;
+  call.arguments.clear();
+
+  FlutterStandardItem map;
+  if (!reader.readItem(map, 0)) return false;
+  call.argumentsAreAMap = map.kind == Value::Kind::Dictionary;
+  if (!call.argumentsAreAMap) return reader.skipContents(map, 0) && reader.readEnd();
 
   bool seenId = false;
   bool seenSql = false;
   bool seenArguments = false;
-  FlutterStandardItem key;
   FlutterStandardItem value;
-  for (std::size_t pair = 0; pair < arguments.count; ++pair) {
-    if (!reader.readItem(key, 1)) return false;
-    bool isText = key.kind == Value::Kind::String;
-    bool* seen = !isText                                     ? nullptr
-                 : !seenId && key.text == "id"               ? &seenId
-                 : !seenSql && key.text == "sql"             ? &seenSql
-                 : !seenArguments && key.text == "arguments" ? &seenArguments
-                                                             : nullptr;
-    if (seen == nullptr) {
-      if (!reader.skipContents(key, 1) || !reader.skipValue(1)) return false;
+  for (std::size_t pair = 0; pair < map.count; ++pair) {
+    Field field = Field::Other;
+    if (!readKey(reader, field)) return false;
+    bool* seen = field == Field::Id          ? &seenId
+                 : field == Field::Sql       ? &seenSql
+                 : field == Field::Arguments ? &seenArguments
+                                             : nullptr;
+    if (seen == nullptr || *seen) {
+      if (!reader.skipValue(1)) return false;
       continue;
     }
     *seen = true;
     if (!reader.readItem(value, 1)) return false;
-    if (seen == &seenId) {
+    if (field == Field::Id) {
       call.idIsAnInteger = value.kind == Value::Kind::Integer;
       call.id = value.integer;
-    } else if (seen == &seenSql) {
+    } else if (field == Field::Sql) {
       call.sqlIsText = value.kind == Value::Kind::String;
       call.sql = value.text;
     } else if (value.kind == Value::Kind::Array) {
-      call.arguments = {message, reader.position(), value.count};
+      if (!readArguments(reader, value.count, call.arguments)) return false;
+      continue;
     } else {
       call.argumentsAreAList = value.kind == Value::Kind::Null;
     }
