@@ -1,6 +1,7 @@
 #include "SqlDatabasePlugin.h"
 
 #include <new>
+#include <optional>
 
 #include "SqlDatabase.h"
 #include "SqlDatabaseLocation.h"
@@ -121,7 +122,12 @@ std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(FlutterStandardRead
     SqlStatementCall& call;
   } release{statementCall_};
   SqlStatementCall& call = statementCall_;
-  FlutterStandardWriter answer;
+  // A query's answer is handed over whole; the short answer of "execute" is written into room
+  // kept from one call to the next, and handed over as a copy.
+  std::optional<FlutterStandardWriter> rows;
+  if (answersRows) rows.emplace();
+  FlutterStandardWriter& answer = answersRows ? *rows : changesAnswer_;
+  answer.clear();
   std::optional<FlutterError> failure;
   // Whatever was written for the answer is dropped when it fails, and every statement in use is
   // reset on the way out.
@@ -134,7 +140,8 @@ std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(FlutterStandardRead
     failure = sqlOutOfMemory();
   }
   if (failure) return FlutterStandardMethodCodec::encodeErrorEnvelope(*failure);
-  return answer.takeBytes();
+  if (answersRows) return answer.takeBytes();
+  return {answer.bytes().begin(), answer.bytes().end()};
 }
 
 std::optional<FlutterError> SqlDatabasePlugin::runStatement(const SqlStatementCall& call,

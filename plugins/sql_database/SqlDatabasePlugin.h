@@ -71,4 +71,6 @@ class SqlDatabasePlugin : public FlutterPlugin {
   std::map<std::int64_t, std::unique_ptr<SqlDatabase>> databases_;
   // The call being answered, its room kept for the next one (one call is answered at a time).
   SqlStatementCall statementCall_;
+  // Where the answers of "execute" are written.
+  FlutterStandardWriter changesAnswer_;
 };
