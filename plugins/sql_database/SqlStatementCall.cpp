@@ -31,10 +31,11 @@ bool readKey(FlutterStandardReader& reader, Field& field) {
   return true;
 }
 
-// Reads the list's `count` elements, keeping their heads.
+// Reads the list's `count` elements, keeping their heads. Heads left from an earlier call are
+// written over: reading a head sets its kind and everything that kind holds.
 bool readArguments(FlutterStandardReader& reader, std::size_t count,
                    std::vector<FlutterStandardItem>& arguments) {
-  arguments.resize(count);
+  if (arguments.size() != count) arguments.resize(count);
   for (FlutterStandardItem& argument : arguments) {
     if (!reader.readItem(argument, 2) || !reader.skipContents(argument, 2)) return false;
   }
@@ -50,12 +51,15 @@ bool readSqlStatementCall(FlutterStandardReader& reader, SqlStatementCall& call)
   call.sqlIsText = false;
   call.sql = {};
   call.argumentsAreAList = true;
-  call.arguments.clear();
+  bool hasArgumentList = false;
 
   FlutterStandardItem map;
   if (!reader.readItem(map, 0)) return false;
   call.argumentsAreAMap = map.kind == Value::Kind::Dictionary;
-  if (!call.argumentsAreAMap) return reader.skipContents(map, 0) && reader.readEnd();
+  if (!call.argumentsAreAMap) {
+    call.arguments.clear();
+    return reader.skipContents(map, 0) && reader.readEnd();
+  }
 
   bool seenId = false;
   bool seenSql = false;
@@ -81,6 +85,7 @@ bool readSqlStatementCall(FlutterStandardReader& reader, SqlStatementCall& call)
       call.sqlIsText = value.kind == Value::Kind::String;
       call.sql = value.text;
     } else if (value.kind == Value::Kind::Array) {
+      hasArgumentList = true;
       if (!readArguments(reader, value.count, call.arguments)) return false;
       continue;
     } else {
@@ -88,5 +93,6 @@ bool readSqlStatementCall(FlutterStandardReader& reader, SqlStatementCall& call)
     }
     if (!reader.skipContents(value, 1)) return false;
   }
+  if (!hasArgumentList) call.arguments.clear();
   return reader.readEnd();
 }
