@@ -39,11 +39,11 @@ void SqlDatabasePlugin::handleMessage(const std::vector<std::uint8_t>& message,
   static constexpr std::uint8_t kExecute[] = {0x07, 0x07, 'e', 'x', 'e', 'c', 'u', 't', 'e'};
   static constexpr std::uint8_t kQuery[] = {0x07, 0x05, 'q', 'u', 'e', 'r', 'y'};
   FlutterStandardReader reader(message);
-  if (reader.readIfNext(kExecute)) return reply(answerStatement(reader, false));
-  if (reader.readIfNext(kQuery)) return reply(answerStatement(reader, true));
+  if (reader.readIfNext(kExecute)) return reply(answerStatement(message, reader, false));
+  if (reader.readIfNext(kQuery)) return reply(answerStatement(message, reader, true));
   std::string_view method;
   if (reader.readMethodName(method) && (method == "execute" || method == "query")) {
-    return reply(answerStatement(reader, method == "query"));
+    return reply(answerStatement(message, reader, method == "query"));
   }
   FlutterMethodChannel::handleEncodedMethodCall(
       message, std::move(reply), [this](const FlutterMethodCall& call, FlutterResult result) {
@@ -59,8 +59,8 @@ void SqlDatabasePlugin::handleMethodCall(const FlutterMethodCall& call, FlutterR
     FlutterStandardReader reader(message);
     std::string_view name;
     reader.readMethodName(name);
-    auto envelope =
-        FlutterStandardMethodCodec::decodeEnvelope(answerStatement(reader, method == "query"));
+    auto envelope = FlutterStandardMethodCodec::decodeEnvelope(
+        answerStatement(message, reader, method == "query"));
     if (auto* value = envelope ? std::get_if<Value>(&*envelope.value) : nullptr) {
       result(std::move(*value));
     } else if (envelope) {
@@ -112,7 +112,8 @@ SqlOutcome<Value> SqlDatabasePlugin::close(const Value& arguments) {
   return Value();
 }
 
-std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(FlutterStandardReader& reader,
+std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(std::span<const std::uint8_t> message,
+                                                             FlutterStandardReader& reader,
                                                              bool answersRows) {
   // Its argument list keeps its room from one call to the next, unless a call made it large.
   struct Release {
@@ -132,7 +133,7 @@ std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(FlutterStandardRead
   // Whatever was written for the answer is dropped when it fails, and every statement in use is
   // reset on the way out.
   try {
-    if (!readSqlStatementCall(reader, call)) {
+    if (!readSqlStatementCall(message, reader, call)) {
       return FlutterMethodChannel::malformedMessageReply(reader.error());
     }
     failure = runStatement(call, answersRows, answer);

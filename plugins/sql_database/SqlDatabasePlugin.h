@@ -59,7 +59,8 @@ class SqlDatabasePlugin : public FlutterPlugin {
   SqlOutcome<Value> open(const Value& arguments);
   SqlOutcome<Value> close(const Value& arguments);
   // The encoded reply to an "execute" or "query" call whose arguments `reader` stands on.
-  std::vector<std::uint8_t> answerStatement(FlutterStandardReader& reader, bool answersRows);
+  std::vector<std::uint8_t> answerStatement(std::span<const std::uint8_t> message,
+                                            FlutterStandardReader& reader, bool answersRows);
   std::optional<FlutterError> runStatement(const SqlStatementCall& call, bool answersRows,
                                            FlutterStandardWriter& answer);
   // The database an id names; `id` is null when the arguments hold no integer "id".

@@ -1,5 +1,9 @@
 #include "SqlStatementCall.h"
 
+#include <cstring>
+
+#include "NSString.h"
+
 namespace {
 
 // The keys as the codec writes them; a key written another way is still found by its text.
@@ -42,9 +46,55 @@ bool readArguments(FlutterStandardReader& reader, std::size_t count,
   return true;
 }
 
+// Reads the arguments from `position` of `message` when they are the map the codec writes for
+// {"id": an integer of 32 bits, "sql": a text shorter than 254 bytes, "arguments": a list shorter
+// than 254 values}, keys in that order, as an interface layer sends a statement: each fixed part is
+// checked as a whole. False for anything else, malformed bytes included, which are then read the
+// usual way.
+bool readUsualStatementCall(std::span<const std::uint8_t> message, std::size_t position,
+                            SqlStatementCall& call) {
+  static constexpr std::uint8_t kHead[] = {0x0d, 0x03, 0x07, 0x02, 'i', 'd', 0x03};
+  static constexpr std::uint8_t kSqlHead[] = {0x07, 0x03, 's', 'q', 'l', 0x07};
+  static constexpr std::uint8_t kArgumentsHead[] = {0x07, 0x09, 'a', 'r', 'g', 'u',
+                                                    'm',  'e',  'n', 't', 's', 0x0c};
+  std::span<const std::uint8_t> rest = message.subspan(position);
+  auto take = [&rest](std::span<const std::uint8_t> expected) {
+    if (rest.size() < expected.size() ||
+        std::memcmp(rest.data(), expected.data(), expected.size()) != 0) {
+      return false;
+    }
+    rest = rest.subspan(expected.size());
+    return true;
+  };
+
+  std::int32_t id = 0;
+  if (!take(kHead) || rest.size() < sizeof id) return false;
+  std::memcpy(&id, rest.data(), sizeof id);
+  rest = rest.subspan(sizeof id);
+  if (!take(kSqlHead) || rest.empty() || rest[0] >= 254 || rest.size() - 1 < rest[0]) return false;
+  std::string_view sql(reinterpret_cast<const char*>(rest.data() + 1), rest[0]);
+  if (!isValidUTF8(sql)) return false;
+  rest = rest.subspan(1 + sql.size());
+  if (!take(kArgumentsHead) || rest.empty() || rest[0] >= 254) return false;
+  std::size_t count = rest[0];
+
+  FlutterStandardReader elements(message, message.size() - rest.size() + 1);
+  if (!readArguments(elements, count, call.arguments) || !elements.atEnd()) return false;
+  call.argumentsAreAMap = true;
+  call.idIsAnInteger = true;
+  call.id = id;
+  call.sqlIsText = true;
+  call.sql = sql;
+  call.argumentsAreAList = true;
+  return true;
+}
+
 }  // namespace
 
-bool readSqlStatementCall(FlutterStandardReader& reader, SqlStatementCall& call) {
+bool readSqlStatementCall(std::span<const std::uint8_t> message, FlutterStandardReader& reader,
+                          SqlStatementCall& call) {
+  if (readUsualStatementCall(message, reader.position(), call)) return true;
+
   call.argumentsAreAMap = false;
   call.idIsAnInteger = false;
   call.id = 0;

@@ -23,8 +23,9 @@ struct SqlStatementCall {
   std::vector<FlutterStandardItem> arguments;
 };
 
-// Reads the arguments of a call from `reader`, which stands right after the method name, to the
-// end of the message, into `call` (whose argument list keeps its room from one call to the next),
-// checking every byte as strictly as the value-tree decode. False when the message is malformed;
-// `reader.error()` says why.
-bool readSqlStatementCall(FlutterStandardReader& reader, SqlStatementCall& call);
+// Reads the arguments of the call in `message` from `reader`, which stands on `message` right after
+// the method name, to the end of the message, into `call` (whose argument list keeps its room from
+// one call to the next), checking every byte as strictly as the value-tree decode. False when the
+// message is malformed; `reader.error()` says why.
+bool readSqlStatementCall(std::span<const std::uint8_t> message, FlutterStandardReader& reader,
+                          SqlStatementCall& call);

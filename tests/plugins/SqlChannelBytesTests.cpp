@@ -82,6 +82,9 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
   // The last key, "arguments", followed by its empty list (0c 00), loses a letter to a bad byte.
   Bytes notUTF8 = encodedCall("query", statement("SELECT 'x'"));
   notUTF8[notUTF8.size() - 4] = 0xff;
+  // The x of the SQL text, followed by its closing quote and the last pair (13 bytes).
+  Bytes sqlNotUTF8 = encodedCall("query", statement("SELECT 'x'"));
+  sqlNotUTF8[sqlNotUTF8.size() - 15] = 0xff;
   // The method name and every text with its size in the three-byte form, which the codec never
   // writes for short texts but reads all the same.
   auto longText = [](const std::string& text) {
@@ -157,6 +160,8 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
        malformed("truncated message at byte " + std::to_string(truncated.size()))},
       {"a key that is not UTF-8", notUTF8,
        malformed("text that is not UTF-8 at byte " + std::to_string(notUTF8.size() - 2))},
+      {"SQL text that is not UTF-8", sqlNotUTF8,
+       malformed("text that is not UTF-8 at byte " + std::to_string(sqlNotUTF8.size() - 13))},
       {"unknown method", encodedCall("vacuum", statement("SELECT 1")), FlutterMethodNotImplemented},
   };
   for (const auto& row : cases) {
