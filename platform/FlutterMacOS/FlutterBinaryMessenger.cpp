@@ -2,10 +2,14 @@
 
 void FlutterBinaryMessenger::setMessageHandlerOnChannel(const std::string& channel,
                                                         FlutterBinaryMessageHandler handler) {
+  auto found = handlers_.find(channel);
+  if (found != handlers_.end()) {
+    if (deliveriesInProgress_ > 0) retired_.push_back(std::move(found->second));
+    handlers_.erase(found);
+  }
   if (handler) {
-    handlers_[channel] = std::make_shared<const FlutterBinaryMessageHandler>(std::move(handler));
-  } else {
-    handlers_.erase(channel);
+    handlers_.emplace(channel,
+                      std::make_unique<const FlutterBinaryMessageHandler>(std::move(handler)));
   }
 }
 
@@ -22,24 +26,29 @@ std::vector<std::uint8_t> FlutterBinaryMessenger::deliverFromInterfaceLayer(
     const std::string& channel, const std::vector<std::uint8_t>& message) {
   auto found = handlers_.find(channel);
   if (found == handlers_.end()) return {};
+  const FlutterBinaryMessageHandler& handler = *found->second;
 
-  struct Exchange {
-    bool handlerReturned = false;
-    bool answered = false;
-    std::vector<std::uint8_t> reply;
+  FlutterBinaryDelivery delivery(*this);
+  // Counted down however the handler leaves, so that retired handlers are released in the end.
+  struct InProgress {
+    explicit InProgress(FlutterBinaryMessenger& owner) : messenger(owner) {
+      ++messenger.deliveriesInProgress_;
+    }
+    ~InProgress() {
+      if (--messenger.deliveriesInProgress_ == 0 && !messenger.retired_.empty()) {
+        // Moved out first: releasing a handler may install or remove handlers in turn.
+        std::vector<Handler> released = std::move(messenger.retired_);
+      }
+    }
+    FlutterBinaryMessenger& messenger;
   };
-  auto exchange = std::make_shared<Exchange>();
-  // Held, so that a handler replacing itself while it runs stays alive until it returns.
-  std::shared_ptr<const FlutterBinaryMessageHandler> handler = found->second;
-  (*handler)(message, [exchange](std::vector<std::uint8_t> reply) {
-    // A late answer belongs to a call already recorded as unanswered when its handler returned.
-    if (exchange->handlerReturned || exchange->answered) return;
-    exchange->answered = true;
-    exchange->reply = std::move(reply);
-  });
-  exchange->handlerReturned = true;
-  if (!exchange->answered) {
+  {
+    InProgress inProgress(*this);
+    handler(message, FlutterBinaryReply(delivery));
+  }
+  delivery.close();
+  if (!delivery.answered) {
     recordContractFault("a method call was not answered before its handler returned");
   }
-  return std::move(exchange->reply);
+  return std::move(delivery.answer);
 }

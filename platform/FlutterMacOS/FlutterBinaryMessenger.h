@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-// An encoded reply; the empty vector is the empty reply (not implemented, or no handler).
-using FlutterBinaryReply = std::function<void(std::vector<std::uint8_t> reply)>;
+#include "FlutterBinaryReply.h"
+
 // Handles one encoded message and answers it through the reply callback.
 using FlutterBinaryMessageHandler =
     std::function<void(const std::vector<std::uint8_t>& message, FlutterBinaryReply reply)>;
@@ -30,7 +30,8 @@ class FlutterInterfaceLayerConnection {
 class FlutterBinaryMessenger : public std::enable_shared_from_this<FlutterBinaryMessenger> {
  public:
   // Installs `handler` for messages the interface layer sends on `channel`; an empty handler
-  // removes the one installed.
+  // removes the one installed. A handler replaced or removed while a message is being delivered
+  // stays alive until every delivery in progress has returned.
   void setMessageHandlerOnChannel(const std::string& channel, FlutterBinaryMessageHandler handler);
   bool hasHandlerOnChannel(const std::string& channel) const;
 
@@ -56,7 +57,13 @@ class FlutterBinaryMessenger : public std::enable_shared_from_this<FlutterBinary
   void recordContractFault(const std::string& fault) { contractFaults_.push_back(fault); }
 
  private:
-  std::map<std::string, std::shared_ptr<const FlutterBinaryMessageHandler>, std::less<>> handlers_;
+  using Handler = std::unique_ptr<const FlutterBinaryMessageHandler>;
+
+  // Each handler lives on the heap, so that replacing the one that is running leaves it in place.
+  std::unordered_map<std::string, Handler> handlers_;
+  // Handlers replaced or removed during a delivery, released once no delivery is in progress.
+  std::vector<Handler> retired_;
+  int deliveriesInProgress_ = 0;
   std::weak_ptr<FlutterInterfaceLayerConnection> interfaceLayer_;
   std::vector<std::string> contractFaults_;
 };

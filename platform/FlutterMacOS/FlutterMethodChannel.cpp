@@ -20,25 +20,22 @@ void FlutterMethodChannel::setMethodCallHandler(FlutterMethodCallHandler handler
     messenger->setMessageHandlerOnChannel(name_, nullptr);
     return;
   }
-  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = messenger;
   messenger->setMessageHandlerOnChannel(
-      name_, [handler = std::move(handler), weakMessenger](const std::vector<std::uint8_t>& message,
-                                                           FlutterBinaryReply reply) {
-        handleEncodedMethodCall(message, std::move(reply), handler, weakMessenger);
+      name_, [handler = std::move(handler)](const std::vector<std::uint8_t>& message,
+                                            FlutterBinaryReply reply) {
+        handleEncodedMethodCall(message, std::move(reply), handler);
       });
 }
 
-void FlutterMethodChannel::handleEncodedMethodCall(
-    const std::vector<std::uint8_t>& message, FlutterBinaryReply reply,
-    const FlutterMethodCallHandler& handler,
-    const std::weak_ptr<FlutterBinaryMessenger>& messenger) {
+void FlutterMethodChannel::handleEncodedMethodCall(const std::vector<std::uint8_t>& message,
+                                                   FlutterBinaryReply reply,
+                                                   const FlutterMethodCallHandler& handler) {
   auto call = FlutterStandardMethodCodec::decodeMethodCall(message);
   if (!call) {
     reply(malformedMessageReply(call.error));
     return;
   }
-  FlutterResult result(std::move(reply), messenger);
-  handler(*call.value, std::move(result));
+  handler(*call.value, FlutterResult(std::move(reply)));
 }
 
 std::vector<std::uint8_t> FlutterMethodChannel::malformedMessageReply(const std::string& reason) {

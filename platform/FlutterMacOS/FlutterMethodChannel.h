@@ -32,13 +32,11 @@ class FlutterMethodChannel {
 
   // What the handler that `setMethodCallHandler` installs does with one encoded message: bytes that
   // are not a well-formed method call are answered with the error "MALFORMED_MESSAGE" and the
-  // decoder's reason; a call goes to `handler` with a result that answers through `reply` and
-  // records contract faults with `messenger`. For a plug-in that takes a channel's raw messages and
-  // leaves some of them to its method-call handler.
+  // decoder's reason; a call goes to `handler` with a result that answers through `reply`. For a
+  // plug-in that takes a channel's raw messages and leaves some of them to its method-call handler.
   static void handleEncodedMethodCall(const std::vector<std::uint8_t>& message,
                                       FlutterBinaryReply reply,
-                                      const FlutterMethodCallHandler& handler,
-                                      const std::weak_ptr<FlutterBinaryMessenger>& messenger);
+                                      const FlutterMethodCallHandler& handler);
   // The error envelope "MALFORMED_MESSAGE" with `reason` as its message.
   static std::vector<std::uint8_t> malformedMessageReply(const std::string& reason);
 

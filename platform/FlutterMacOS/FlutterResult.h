@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
-#include "FlutterBinaryMessenger.h"
+#include "FlutterBinaryReply.h"
 #include "FlutterError.h"
 #include "Value.h"
 
@@ -20,32 +22,35 @@ using FlutterReply = std::variant<Value, FlutterError, FlutterMethodNotImplement
 
 // The reply callback handed to a method-call handler. Move-only; it must be answered exactly
 // once, before the handler returns. The answer is encoded with the standard method codec and
-// handed to the binary reply given at construction. A second answer is ignored and recorded as a
-// contract fault with the messenger given at construction; a call left unanswered when its
-// handler returns is recorded by the messenger that delivered it.
+// handed to the binary reply, which keeps the contract (see FlutterBinaryReply): a second answer
+// is ignored and recorded as a contract fault; a call left unanswered when its handler returns is
+// recorded by the messenger that delivered it. A moved-from result answers nothing.
 class FlutterResult {
  public:
-  FlutterResult(FlutterBinaryReply reply, std::weak_ptr<FlutterBinaryMessenger> faultRecorder);
-  FlutterResult(FlutterResult&& other) noexcept;
-  FlutterResult& operator=(FlutterResult&& other) noexcept;
+  explicit FlutterResult(FlutterBinaryReply&& reply) : reply_(std::move(reply)) {}
+  // Hands the encoded answer to `reply` and records contract faults with `faultRecorder`: for a
+  // call handed to a handler directly rather than delivered by a messenger.
+  FlutterResult(std::function<void(std::vector<std::uint8_t>)> reply,
+                std::weak_ptr<FlutterBinaryMessenger> faultRecorder)
+      : reply_(std::move(reply), std::move(faultRecorder)) {}
+  FlutterResult(FlutterResult&& other) noexcept = default;
+  FlutterResult& operator=(FlutterResult&& other) noexcept = default;
   FlutterResult(const FlutterResult&) = delete;
   FlutterResult& operator=(const FlutterResult&) = delete;
   ~FlutterResult() = default;
 
   void operator()(FlutterReply reply);
-  void operator()(Value value) { (*this)(FlutterReply(std::move(value))); }
-  void operator()(FlutterError error) { (*this)(FlutterReply(std::move(error))); }
-  void operator()(FlutterMethodNotImplementedMarker marker) { (*this)(FlutterReply(marker)); }
-  void operator()(bool boolean) { (*this)(FlutterReply(Value(boolean))); }
-  void operator()(std::nullptr_t) { (*this)(FlutterReply(Value())); }
+  void operator()(const Value& value);
+  void operator()(const FlutterError& error);
+  void operator()(FlutterMethodNotImplementedMarker marker);
+  void operator()(bool boolean) { (*this)(Value(boolean)); }
+  void operator()(std::nullptr_t) { (*this)(Value()); }
 
-  bool answered() const { return answered_; }
+  bool answered() const { return reply_.answered(); }
 
  private:
-  void recordFault(const std::string& fault) const;
+  // True when this is the first answer; a second one goes to the binary reply, which records it.
+  bool firstAnswer();
 
   FlutterBinaryReply reply_;
-  std::weak_ptr<FlutterBinaryMessenger> faultRecorder_;
-  bool active_ = true;  // false once moved from
-  bool answered_ = false;
 };

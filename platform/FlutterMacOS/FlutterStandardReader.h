@@ -57,6 +57,18 @@ class FlutterStandardReader {
     return true;
   }
 
+  // Consumes the next bytes when they are exactly `expected`, and answers whether they were; reads
+  // nothing otherwise. For a caller that knows a value by its encoding: bytes that encode a value
+  // are that value, and any other encoding of it is still read the usual way.
+  bool readIfNext(std::span<const std::uint8_t> expected) {
+    if (bytes_.size() - position_ < expected.size() ||
+        std::memcmp(bytes_.data() + position_, expected.data(), expected.size()) != 0) {
+      return false;
+    }
+    position_ += expected.size();
+    return true;
+  }
+
   // The head of the next value. A list or map head leaves the reader on its first element; read
   // or skip exactly its elements next (`skipContents` skips them), at `depth + 1`.
   bool readItem(FlutterStandardItem& item, int depth);

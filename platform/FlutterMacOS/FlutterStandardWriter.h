@@ -20,6 +20,13 @@ class FlutterStandardWriter {
   std::size_t size() const { return size_; }
   // The bytes written so far; the writer is left empty.
   std::vector<std::uint8_t> takeBytes();
+  // The bytes written so far, valid until the next write.
+  std::span<const std::uint8_t> bytes() const { return {bytes_.data(), size_}; }
+  // Empties the writer and keeps its room, for writing the next message into it.
+  void clear() {
+    size_ = 0;
+    openListElements_ = kNone;
+  }
 
   void writeByte(std::uint8_t byte) { *extend(1) = byte; }
   // `bytes` as they are, with no type byte or size.

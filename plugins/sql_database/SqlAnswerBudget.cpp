@@ -25,12 +25,6 @@ void SqlAnswerBudget::setLimitForTesting(std::size_t bytes) {
 
 SqlAnswerBudget::SqlAnswerBudget() : limit_(limit()) {}
 
-bool SqlAnswerBudget::charge(std::size_t bytes) {
-  if (used_ > limit_) return false;
-  used_ = bytes > limit_ - used_ ? limit_ + 1 : used_ + bytes;
-  return used_ <= limit_;
-}
-
 FlutterError SqlAnswerBudget::exceededError() const {
   return FlutterError::errorWithCode(
       "SQLITE_ERROR", "The answer is larger than " + std::to_string(limit_) + " bytes",

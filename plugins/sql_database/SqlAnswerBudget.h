@@ -19,7 +19,11 @@ class SqlAnswerBudget {
 
   // Adds `bytes` to the answer's size. False once the total is past the limit; the caller must
   // then drop what it built.
-  [[nodiscard]] bool charge(std::size_t bytes);
+  [[nodiscard]] bool charge(std::size_t bytes) {
+    if (used_ > limit_) return false;
+    used_ = bytes > limit_ - used_ ? limit_ + 1 : used_ + bytes;
+    return used_ <= limit_;
+  }
 
   // "SQLITE_ERROR" with SQLite's code for a value too big (SQLITE_TOOBIG, 18) in its details and a
   // message naming the limit.

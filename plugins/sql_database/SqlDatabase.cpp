@@ -6,15 +6,13 @@
 
 namespace {
 
-// Resets a statement and clears its bindings when a use of it ends, however it ends, so that a
-// kept statement holds neither a lock nor a reference to the caller's arguments.
+// Resets a statement when a use of it ends, however it ends, so that a kept statement holds no
+// lock. Its bindings are left as they are: every use binds every parameter again before the first
+// step, so a text or data binding that still points into an earlier call's message is never read.
 class StatementUse {
  public:
   explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-  ~StatementUse() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
+  ~StatementUse() { sqlite3_reset(statement_); }
   StatementUse(const StatementUse&) = delete;
   StatementUse& operator=(const StatementUse&) = delete;
 
@@ -44,27 +42,19 @@ SqlOutcome<std::unique_ptr<SqlDatabase>> SqlDatabase::open(const std::string& lo
 SqlDatabase::SqlDatabase(sqlite3* connection)
     : connection_(connection), deadline_(connection), statements_(connection) {}
 
-SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(std::string_view sql,
-                                                      const SqlStatementArguments& arguments) {
+SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(
+    std::string_view sql, std::span<const FlutterStandardItem> arguments) {
   auto prepared = statements_.statementFor(sql);
   if (auto* failure = std::get_if<FlutterError>(&prepared)) return std::move(*failure);
   sqlite3_stmt* statement = std::get<sqlite3_stmt*>(prepared);
 
   auto expected = static_cast<std::size_t>(sqlite3_bind_parameter_count(statement));
-  if (arguments.count != expected) {
+  if (arguments.size() != expected) {
     return sqlInvalidArgument("The statement takes " + std::to_string(expected) +
-                              " arguments but " + std::to_string(arguments.count) + " were given");
+                              " arguments but " + std::to_string(arguments.size()) + " were given");
   }
-  // The message was checked whole when it was read, and a list or map among the arguments is
-  // refused at its head, so reading the heads again never goes astray.
-  FlutterStandardReader reader(arguments.message, arguments.position);
-  FlutterStandardItem argument;
-  for (std::size_t index = 0; index < arguments.count; ++index) {
-    std::optional<FlutterError> failure =
-        reader.readItem(argument, 2)
-            ? bindArgument(statement, static_cast<int>(index + 1), argument)
-            : sqlInvalidArgument(reader.error());
-    if (failure) {
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    if (auto failure = bindArgument(statement, static_cast<int>(index + 1), arguments[index])) {
       sqlite3_clear_bindings(statement);
       return std::move(*failure);
     }
@@ -73,7 +63,7 @@ SqlOutcome<sqlite3_stmt*> SqlDatabase::boundStatement(std::string_view sql,
 }
 
 std::optional<FlutterError> SqlDatabase::execute(std::string_view sql,
-                                                 const SqlStatementArguments& arguments,
+                                                 std::span<const FlutterStandardItem> arguments,
                                                  FlutterStandardWriter& answer) {
   auto bound = boundStatement(sql, arguments);
   if (auto* failure = std::get_if<FlutterError>(&bound)) return std::move(*failure);
@@ -104,7 +94,7 @@ std::optional<FlutterError> SqlDatabase::execute(std::string_view sql,
 }
 
 std::optional<FlutterError> SqlDatabase::query(std::string_view sql,
-                                               const SqlStatementArguments& arguments,
+                                               std::span<const FlutterStandardItem> arguments,
                                                FlutterStandardWriter& answer) {
   auto bound = boundStatement(sql, arguments);
   if (auto* failure = std::get_if<FlutterError>(&bound)) return std::move(*failure);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,23 +39,25 @@ class SqlDatabase {
   // open.
   ~SqlDatabase() = default;
 
-  // Runs the one statement in `sql` with `arguments` bound by position where they lie in their
-  // message, stepping through any rows it yields, and writes the answer to `answer`: {"changes":
-  // rows this statement inserted, updated or deleted (0 for a statement of another kind),
-  // "lastInsertRowId": the connection's most recent insert row id}. Answers nothing on success.
-  // Fails with INVALID_ARGUMENT for SQL text that is not exactly one statement, an argument count
-  // that differs from the statement's parameter count, or an argument SQLite cannot bind; with
-  // SQLITE_ERROR when SQLite fails, a statement the connection's setup refuses (SQLITE_AUTH), and a
-  // statement that runs past SqlStatementDeadline's limit (SQLITE_INTERRUPT).
+  // Runs the one statement in `sql` with `arguments` bound by position, their text and data where
+  // they lie in their message, stepping through any rows it yields, and writes the answer to
+  // `answer`: {"changes": rows this statement inserted, updated or deleted (0 for a statement of
+  // another kind), "lastInsertRowId": the connection's most recent insert row id}. Answers nothing
+  // on success. Fails with INVALID_ARGUMENT for SQL text that is not exactly one statement, an
+  // argument count that differs from the statement's parameter count, or an argument SQLite cannot
+  // bind; with SQLITE_ERROR when SQLite fails, a statement the connection's setup refuses
+  // (SQLITE_AUTH), and a statement that runs past SqlStatementDeadline's limit (SQLITE_INTERRUPT).
   // On failure, what was written to `answer` is to be dropped.
-  std::optional<FlutterError> execute(std::string_view sql, const SqlStatementArguments& arguments,
+  std::optional<FlutterError> execute(std::string_view sql,
+                                      std::span<const FlutterStandardItem> arguments,
                                       FlutterStandardWriter& answer);
 
   // Runs the one statement in `sql` like `execute` and writes {"columns": [names], "rows":
   // [[values], ...]} to `answer`, each row as SQLite steps to it. Fails as `execute` does, and with
   // SqlAnswerBudget's error once the answer grows past its limit (the statement stops there); what
   // was written before a failure is to be dropped.
-  std::optional<FlutterError> query(std::string_view sql, const SqlStatementArguments& arguments,
+  std::optional<FlutterError> query(std::string_view sql,
+                                    std::span<const FlutterStandardItem> arguments,
                                     FlutterStandardWriter& answer);
 
  private:
@@ -66,7 +69,7 @@ class SqlDatabase {
 
   // The cached statement for `sql` with `arguments` bound, ready to step.
   SqlOutcome<sqlite3_stmt*> boundStatement(std::string_view sql,
-                                           const SqlStatementArguments& arguments);
+                                           std::span<const FlutterStandardItem> arguments);
 
   // Declared before the cache, so that the statements are finalized before the connection closes.
   std::unique_ptr<sqlite3, Closer> connection_;

@@ -1,6 +1,7 @@
 #include "SqlDatabasePlugin.h"
 
 #include <new>
+#include <optional>
 
 #include "SqlDatabase.h"
 #include "SqlDatabaseLocation.h"
@@ -23,12 +24,9 @@ FlutterReply replyFor(SqlOutcome<Value> outcome) {
 void SqlDatabasePlugin::registerWithRegistrar(
     const std::shared_ptr<FlutterPluginRegistrar>& registrar) {
   auto plugin = std::make_shared<SqlDatabasePlugin>();
-  std::shared_ptr<FlutterBinaryMessenger> messenger = registrar->messenger();
-  std::weak_ptr<FlutterBinaryMessenger> weakMessenger = messenger;
-  messenger->setMessageHandlerOnChannel(
-      "sql_database",
-      [plugin, weakMessenger](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
-        plugin->handleMessage(message, std::move(reply), weakMessenger);
+  registrar->messenger()->setMessageHandlerOnChannel(
+      "sql_database", [plugin](const std::vector<std::uint8_t>& message, FlutterBinaryReply reply) {
+        plugin->handleMessage(message, std::move(reply));
       });
 }
 
@@ -36,20 +34,21 @@ SqlDatabasePlugin::SqlDatabasePlugin() = default;
 SqlDatabasePlugin::~SqlDatabasePlugin() = default;
 
 void SqlDatabasePlugin::handleMessage(const std::vector<std::uint8_t>& message,
-                                      FlutterBinaryReply reply,
-                                      const std::weak_ptr<FlutterBinaryMessenger>& messenger) {
+                                      FlutterBinaryReply reply) {
+  // The two names as the codec writes them; a name written another way is still read as text.
+  static constexpr std::uint8_t kExecute[] = {0x07, 0x07, 'e', 'x', 'e', 'c', 'u', 't', 'e'};
+  static constexpr std::uint8_t kQuery[] = {0x07, 0x05, 'q', 'u', 'e', 'r', 'y'};
   FlutterStandardReader reader(message);
+  if (reader.readIfNext(kExecute)) return reply(answerStatement(message, reader, false));
+  if (reader.readIfNext(kQuery)) return reply(answerStatement(message, reader, true));
   std::string_view method;
   if (reader.readMethodName(method) && (method == "execute" || method == "query")) {
-    reply(answerStatement(message, reader, method == "query"));
-    return;
+    return reply(answerStatement(message, reader, method == "query"));
   }
   FlutterMethodChannel::handleEncodedMethodCall(
-      message, std::move(reply),
-      [this](const FlutterMethodCall& call, FlutterResult result) {
+      message, std::move(reply), [this](const FlutterMethodCall& call, FlutterResult result) {
         handleMethodCall(call, std::move(result));
-      },
-      messenger);
+      });
 }
 
 void SqlDatabasePlugin::handleMethodCall(const FlutterMethodCall& call, FlutterResult result) {
@@ -116,21 +115,34 @@ SqlOutcome<Value> SqlDatabasePlugin::close(const Value& arguments) {
 std::vector<std::uint8_t> SqlDatabasePlugin::answerStatement(std::span<const std::uint8_t> message,
                                                              FlutterStandardReader& reader,
                                                              bool answersRows) {
-  SqlStatementCall call;
-  if (!readSqlStatementCall(reader, message, call)) {
-    return FlutterMethodChannel::malformedMessageReply(reader.error());
-  }
-  FlutterStandardWriter answer;
+  // Its argument list keeps its room from one call to the next, unless a call made it large.
+  struct Release {
+    ~Release() {
+      if (call.arguments.capacity() > kKeptArgumentRoom) call.arguments = {};
+    }
+    SqlStatementCall& call;
+  } release{statementCall_};
+  SqlStatementCall& call = statementCall_;
+  // A query's answer is handed over whole; the short answer of "execute" is written into room
+  // kept from one call to the next, and handed over as a copy.
+  std::optional<FlutterStandardWriter> rows;
+  if (answersRows) rows.emplace();
+  FlutterStandardWriter& answer = answersRows ? *rows : changesAnswer_;
+  answer.clear();
   std::optional<FlutterError> failure;
   // Whatever was written for the answer is dropped when it fails, and every statement in use is
   // reset on the way out.
   try {
+    if (!readSqlStatementCall(message, reader, call)) {
+      return FlutterMethodChannel::malformedMessageReply(reader.error());
+    }
     failure = runStatement(call, answersRows, answer);
   } catch (const std::bad_alloc&) {
     failure = sqlOutOfMemory();
   }
   if (failure) return FlutterStandardMethodCodec::encodeErrorEnvelope(*failure);
-  return answer.takeBytes();
+  if (answersRows) return answer.takeBytes();
+  return {answer.bytes().begin(), answer.bytes().end()};
 }
 
 std::optional<FlutterError> SqlDatabasePlugin::runStatement(const SqlStatementCall& call,

@@ -44,10 +44,8 @@ class SqlDatabasePlugin : public FlutterPlugin {
   // messenger, which then owns it.
   static void registerWithRegistrar(const std::shared_ptr<FlutterPluginRegistrar>& registrar);
 
-  // Answers one encoded message through `reply`, exactly once, before returning; contract faults
-  // of the method-call path are recorded with `messenger`.
-  void handleMessage(const std::vector<std::uint8_t>& message, FlutterBinaryReply reply,
-                     const std::weak_ptr<FlutterBinaryMessenger>& messenger);
+  // Answers one encoded message through `reply`, exactly once, before returning.
+  void handleMessage(const std::vector<std::uint8_t>& message, FlutterBinaryReply reply);
 
   SqlDatabasePlugin();
   // Closes every database still open.
@@ -68,5 +66,12 @@ class SqlDatabasePlugin : public FlutterPlugin {
   // The database an id names; `id` is null when the arguments hold no integer "id".
   SqlOutcome<SqlDatabase*> databaseFor(bool argumentsAreAMap, const std::int64_t* id);
 
+  // Argument heads kept between calls; more than this many are let go after their call.
+  static constexpr std::size_t kKeptArgumentRoom = 256;
+
   std::map<std::int64_t, std::unique_ptr<SqlDatabase>> databases_;
+  // The call being answered, its room kept for the next one (one call is answered at a time).
+  SqlStatementCall statementCall_;
+  // Where the answers of "execute" are written.
+  FlutterStandardWriter changesAnswer_;
 };

@@ -15,8 +15,9 @@
 // again skips preparing it. At most `kCapacity` statements are kept; making room finalizes the one
 // used least recently.
 //
-// The cache does not own the connection, which must outlive it. Callers reset a statement and clear
-// its bindings after each use, so that a kept statement holds no lock and no argument.
+// The cache does not own the connection, which must outlive it. Callers reset a statement after
+// each use, so that a kept statement holds no lock, and bind every parameter again before stepping
+// it, since its bindings may still point into the arguments of an earlier use.
 class SqlStatementCache {
  public:
   static constexpr std::size_t kCapacity = 64;

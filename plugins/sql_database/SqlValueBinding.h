@@ -12,7 +12,8 @@
 // Binds the value `argument` heads to the parameter at `position` (counted from 1) of `statement`:
 // null, an integer, a floating-point number, text and data as themselves, a boolean as 0 or 1.
 // Text and data are bound where they lie, without a copy, so the message `argument` views must
-// stay alive and unchanged until the statement's bindings are cleared. Answers nothing on success;
+// stay alive and unchanged for as long as the statement steps with this binding. Answers nothing
+// on success;
 // INVALID_ARGUMENT for a kind SQLite cannot hold (a typed list, a list or a map); SQLITE_ERROR when
 // SQLite refuses the value (too big).
 std::optional<FlutterError> bindArgument(sqlite3_stmt* statement, int position,

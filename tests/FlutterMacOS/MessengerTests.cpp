@@ -85,6 +85,59 @@ TEST(Messenger, RepliesAnsweredTwiceNeverOrLateAreContractFaults) {
   EXPECT_EQ(messenger->contractFaults().size(), 3u) << "answering or dropping it later adds none";
 }
 
+TEST(Messenger, RawRepliesKeepTheContractWhereverTheyAreKept) {
+  auto engine = std::make_shared<FlutterEngine>();
+  auto messenger = engine->binaryMessenger();
+  std::optional<FlutterBinaryReply> kept;
+  messenger->setMessageHandlerOnChannel("twice", [](const Bytes&, FlutterBinaryReply reply) {
+    reply(Bytes{0x00, 0x00});
+    reply(Bytes{0x00, 0x01});
+  });
+  messenger->setMessageHandlerOnChannel("keptAnswered",
+                                        [&kept](const Bytes&, FlutterBinaryReply reply) {
+                                          FlutterBinaryReply moved(std::move(reply));
+                                          moved(Bytes{0x00, 0x02});
+                                          kept.emplace(std::move(moved));
+                                        });
+
+  EXPECT_EQ(messenger->deliverFromInterfaceLayer("twice", Bytes{}), (Bytes{0x00, 0x00}));
+  ASSERT_EQ(messenger->contractFaults().size(), 1u);
+
+  EXPECT_EQ(messenger->deliverFromInterfaceLayer("keptAnswered", Bytes{}), (Bytes{0x00, 0x02}))
+      << "an answer given through a moved reply counts";
+  EXPECT_EQ(messenger->contractFaults().size(), 1u);
+  (*kept)(Bytes{0x00, 0x03});
+  EXPECT_EQ(messenger->contractFaults().size(), 2u)
+      << "answering again after the handler returned is still a second answer";
+
+  engine.reset();
+  messenger.reset();
+  (*kept)(Bytes{0x00, 0x04});  // the messenger is gone: nothing to record, nothing to reach
+}
+
+TEST(Messenger, DeliveriesNestAndAHandlerMayReplaceItselfWhileItRuns) {
+  auto engine = std::make_shared<FlutterEngine>();
+  auto messenger = engine->binaryMessenger();
+  auto inner = FlutterMethodChannel::methodChannelWithName("inner", messenger);
+  inner->setMethodCallHandler(
+      [](const FlutterMethodCall& call, FlutterResult result) { result(call.arguments()); });
+  auto label = std::make_shared<std::string>("outer");
+  messenger->setMessageHandlerOnChannel("outer", [label, messenger](const Bytes&,
+                                                                    FlutterBinaryReply reply) {
+    // Replacing and then removing itself leaves this handler, and what it holds, alive until
+    // it returns.
+    messenger->setMessageHandlerOnChannel("outer", [](const Bytes&, FlutterBinaryReply) {});
+    messenger->setMessageHandlerOnChannel("outer", nullptr);
+    Bytes answer = messenger->deliverFromInterfaceLayer("inner", encodedCall("m", Value(*label)));
+    reply(std::move(answer));
+  });
+
+  EXPECT_EQ(successValue(messenger->deliverFromInterfaceLayer("outer", encodedCall("m"))),
+            Value("outer"));
+  EXPECT_FALSE(messenger->hasHandlerOnChannel("outer"));
+  EXPECT_TRUE(messenger->contractFaults().empty());
+}
+
 TEST(Messenger, MessagesToTheInterfaceLayerReachItsConnection) {
   struct Connection : FlutterInterfaceLayerConnection {
     std::vector<std::string> channels;

@@ -82,6 +82,24 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
   // The last key, "arguments", followed by its empty list (0c 00), loses a letter to a bad byte.
   Bytes notUTF8 = encodedCall("query", statement("SELECT 'x'"));
   notUTF8[notUTF8.size() - 4] = 0xff;
+  // The x of the SQL text, followed by its closing quote and the last pair (13 bytes).
+  Bytes sqlNotUTF8 = encodedCall("query", statement("SELECT 'x'"));
+  sqlNotUTF8[sqlNotUTF8.size() - 15] = 0xff;
+  // The method name and every text with its size in the three-byte form, which the codec never
+  // writes for short texts but reads all the same.
+  auto longText = [](const std::string& text) {
+    Bytes bytes{0x07, 0xfe, static_cast<std::uint8_t>(text.size()), 0x00};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+  };
+  Bytes longSizes = longText("execute");
+  Bytes idValue{0x03};
+  for (int shift = 0; shift < 32; shift += 8) idValue.push_back((id >> shift) & 0xff);
+  for (const Bytes& part : {Bytes{0x0d, 0x03}, longText("id"), idValue, longText("sql"),
+                            longText("SELECT 1"), longText("arguments"), Bytes{0x0c, 0x00}}) {
+    longSizes.insert(longSizes.end(), part.begin(), part.end());
+  }
+  Value::Array manyArguments(300, Value(1));
 
   const std::vector<BytesCase> cases = {
       {"insert", encodedCall("execute", statement("INSERT INTO t VALUES (?, ?)", {1, "one"})),
@@ -92,6 +110,7 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
        changes(1, 5000000000)},
       {"statement without arguments",
        encodedCall("execute", sqlMap({{"id", id}, {"sql", "SELECT 1"}})), changes(0, 5000000000)},
+      {"name and keys with long sizes", longSizes, changes(0, 5000000000)},
       {"every kind bound and read back",
        encodedCall("query", statement("SELECT ? AS n, ? AS b, ? AS i, ? AS d, ? AS t, ? AS x",
                                       {Value(), true, std::int64_t{1} << 40, 0.1, "h\xc3\xa9",
@@ -122,6 +141,9 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
        invalid("\"id\" must be an integer")},
       {"too few arguments", encodedCall("execute", statement("INSERT INTO t VALUES (?, ?)", {1})),
        invalid("The statement takes 2 arguments but 1 were given")},
+      {"far too many arguments",
+       encodedCall("execute", statement("INSERT INTO t VALUES (?, ?)", manyArguments)),
+       invalid("The statement takes 2 arguments but 300 were given")},
       {"an argument that is a list",
        encodedCall("execute", statement("INSERT INTO t VALUES (?, ?)", {1, Value::Array{2}})),
        invalid("Argument 2 is of a kind SQLite cannot store (only null, booleans, integers, "
@@ -138,6 +160,8 @@ TEST(SqlChannelBytes, EveryAnswerIsTheCodecsEncodingOfTheExpectedAnswer) {
        malformed("truncated message at byte " + std::to_string(truncated.size()))},
       {"a key that is not UTF-8", notUTF8,
        malformed("text that is not UTF-8 at byte " + std::to_string(notUTF8.size() - 2))},
+      {"SQL text that is not UTF-8", sqlNotUTF8,
+       malformed("text that is not UTF-8 at byte " + std::to_string(sqlNotUTF8.size() - 13))},
       {"unknown method", encodedCall("vacuum", statement("SELECT 1")), FlutterMethodNotImplemented},
   };
   for (const auto& row : cases) {
