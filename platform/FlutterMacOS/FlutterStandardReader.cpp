@@ -164,58 +164,68 @@ bool FlutterStandardReader::skipValues(std::size_t count, int depth) {
 }
 
 bool FlutterStandardReader::readValue(Value& out, int depth) {
-  out = valueAt(depth);
-  return error_.empty();
+  out = Value();
+  if (buildValue(out, depth)) return true;
+  out = Value();
+  return false;
 }
 
-// Each value is built where it is returned, so that nothing is moved twice.
-Value FlutterStandardReader::valueAt(int depth) {
+// Builds each value where it finally lies, in `out` (null on entry) or in its container's storage,
+// so that nothing is moved after it is read.
+bool FlutterStandardReader::buildValue(Value& out, int depth) {
   FlutterStandardItem item;
-  if (!readItem(item, depth)) return Value();
+  if (!readItem(item, depth)) return false;
   switch (item.kind) {
     case Value::Kind::Null:
     case Value::Kind::Date:
-      return Value();
+      return true;
     case Value::Kind::Boolean:
-      return Value(item.boolean);
+      out = Value(item.boolean);
+      return true;
     case Value::Kind::Integer:
-      return Value(item.integer);
+      out = Value(item.integer);
+      return true;
     case Value::Kind::Double:
-      return Value(item.number);
+      out = Value(item.number);
+      return true;
     case Value::Kind::String:
-      return Value(std::string(item.text));
+      out.emplaceString(item.text);
+      return true;
     case Value::Kind::Data:
-      return Value(Value::Data(item.bytes.begin(), item.bytes.end()));
+      out = Value(Value::Data(item.bytes.begin(), item.bytes.end()));
+      return true;
     case Value::Kind::Int32List:
-      return typedListValue<std::int32_t>(item);
+      out = typedListValue<std::int32_t>(item);
+      return true;
     case Value::Kind::Int64List:
-      return typedListValue<std::int64_t>(item);
+      out = typedListValue<std::int64_t>(item);
+      return true;
     case Value::Kind::Float32List:
-      return typedListValue<float>(item);
+      out = typedListValue<float>(item);
+      return true;
     case Value::Kind::Float64List:
-      return typedListValue<double>(item);
+      out = typedListValue<double>(item);
+      return true;
     case Value::Kind::Array: {
-      Value::Array array;
-      array.reserve(item.count);
+      // Room for every element up front, so that the references taken below stay valid.
+      auto& array = out.emplaceArray(item.count);
       for (std::size_t index = 0; index < item.count; ++index) {
-        array.push_back(valueAt(depth + 1));
-        if (!error_.empty()) return Value();
+        if (!buildValue(array.emplace_back(), depth + 1)) return false;
       }
-      return Value(std::move(array));
+      return true;
     }
     case Value::Kind::Dictionary: {
-      Value::Dictionary dictionary;
-      dictionary.reserve(item.count);
+      auto& dictionary = out.emplaceDictionary(item.count);
       for (std::size_t index = 0; index < item.count; ++index) {
-        Value key = valueAt(depth + 1);
-        if (!error_.empty()) return Value();
-        dictionary.emplace_back(std::move(key), valueAt(depth + 1));
-        if (!error_.empty()) return Value();
+        auto& pair = dictionary.emplace_back();
+        if (!buildValue(pair.first, depth + 1) || !buildValue(pair.second, depth + 1)) {
+          return false;
+        }
       }
-      return Value(std::move(dictionary));
+      return true;
     }
   }
-  return Value();
+  return true;
 }
 
 bool FlutterStandardReader::readMethodName(std::string_view& name) {

@@ -67,7 +67,11 @@ class FlutterStandardReader {
   // The next value, whole, as a tree of values; `out` is left null when the value is refused.
   bool readValue(Value& out, int depth);
   // The same, answered; null when refused (see `error()`).
-  Value readValue(int depth) { return valueAt(depth); }
+  Value readValue(int depth) {
+    Value value;
+    readValue(value, depth);
+    return value;
+  }
 
   // The first value of a method call, which must be text: refused with "a method name that is not
   // text" (no position) when it is another well-formed value.
@@ -114,7 +118,7 @@ class FlutterStandardReader {
   [[gnu::cold]] bool unknownType(std::uint8_t type);
   bool typedList(FlutterStandardItem& item, Value::Kind kind, std::size_t width);
   bool skipValues(std::size_t count, int depth);
-  Value valueAt(int depth);
+  bool buildValue(Value& out, int depth);
 
   std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;

@@ -1,5 +1,7 @@
 #include "Value.h"
 
+#include <memory>
+
 namespace {
 
 bool holdsChildren(const Value& value) {
@@ -46,11 +48,135 @@ void detachChildren(Value& value, std::vector<Value>& pending) {
 
 }  // namespace
 
-Value& Value::operator=(const Value&) = default;
-Value& Value::operator=(Value&&) noexcept = default;
+void Value::copyOwned(const Value& other) {
+  switch (kind_) {
+    case Kind::String:
+      std::construct_at(&string_, other.string_);
+      return;
+    case Kind::Data:
+      std::construct_at(&data_, other.data_);
+      return;
+    case Kind::Int32List:
+      std::construct_at(&int32List_, other.int32List_);
+      return;
+    case Kind::Int64List:
+      std::construct_at(&int64List_, other.int64List_);
+      return;
+    case Kind::Float32List:
+      std::construct_at(&float32List_, other.float32List_);
+      return;
+    case Kind::Float64List:
+      std::construct_at(&float64List_, other.float64List_);
+      return;
+    case Kind::Array:
+      std::construct_at(&array_, other.array_);
+      return;
+    case Kind::Dictionary:
+      std::construct_at(&dictionary_, other.dictionary_);
+      return;
+    default:
+      copyScalar(other);
+      return;
+  }
+}
 
-Value::~Value() {
-  if (!holdsChildren(*this) || !holdsGrandchildren(*this)) return;
+void Value::moveOwned(Value& other) noexcept {
+  switch (kind_) {
+    case Kind::String:
+      std::construct_at(&string_, std::move(other.string_));
+      return;
+    case Kind::Data:
+      std::construct_at(&data_, std::move(other.data_));
+      return;
+    case Kind::Int32List:
+      std::construct_at(&int32List_, std::move(other.int32List_));
+      return;
+    case Kind::Int64List:
+      std::construct_at(&int64List_, std::move(other.int64List_));
+      return;
+    case Kind::Float32List:
+      std::construct_at(&float32List_, std::move(other.float32List_));
+      return;
+    case Kind::Float64List:
+      std::construct_at(&float64List_, std::move(other.float64List_));
+      return;
+    case Kind::Array:
+      std::construct_at(&array_, std::move(other.array_));
+      return;
+    case Kind::Dictionary:
+      std::construct_at(&dictionary_, std::move(other.dictionary_));
+      return;
+    default:
+      copyScalar(other);
+      return;
+  }
+}
+
+Value& Value::operator=(const Value& other) {
+  // A copy first, so that `other` may be part of this value.
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+Value& Value::assignOwned(Value&& other) noexcept {
+  if (this == &other) return *this;
+  // `other` may be part of this value: take this value's contents out first, build the new ones,
+  // and only then free the old.
+  Value old(std::move(*this));
+  if (ownsStorage(kind_)) release();
+  kind_ = other.kind_;
+  if (ownsStorage(kind_)) {
+    moveOwned(other);
+  } else {
+    copyScalar(other);
+  }
+  return *this;
+}
+
+void Value::release() noexcept {
+  switch (kind_) {
+    case Kind::String:
+      std::destroy_at(&string_);
+      return;
+    case Kind::Data:
+      std::destroy_at(&data_);
+      return;
+    case Kind::Int32List:
+      std::destroy_at(&int32List_);
+      return;
+    case Kind::Int64List:
+      std::destroy_at(&int64List_);
+      return;
+    case Kind::Float32List:
+      std::destroy_at(&float32List_);
+      return;
+    case Kind::Float64List:
+      std::destroy_at(&float64List_);
+      return;
+    case Kind::Array:
+      for (const auto& child : array_) {
+        if (isContainer(child.kind_)) {
+          releaseNested();
+          break;
+        }
+      }
+      std::destroy_at(&array_);
+      return;
+    case Kind::Dictionary:
+      for (const auto& [key, child] : dictionary_) {
+        if (isContainer(key.kind_) || isContainer(child.kind_)) {
+          releaseNested();
+          break;
+        }
+      }
+      std::destroy_at(&dictionary_);
+      return;
+    default:
+      return;
+  }
+}
+
+void Value::releaseNested() noexcept {
   std::vector<Value> pending;
   detachChildren(*this, pending);
   while (!pending.empty()) {
@@ -58,6 +184,33 @@ Value::~Value() {
     pending.pop_back();
     detachChildren(next, pending);
   }
+}
+
+std::string& Value::emplaceString(std::string_view text) {
+  // `text` may lie in what this value holds: build the new text before freeing that.
+  if (ownsStorage(kind_)) {
+    *this = Value(text);
+    return string_;
+  }
+  std::construct_at(&string_, text);
+  kind_ = Kind::String;
+  return string_;
+}
+
+Value::Array& Value::emplaceArray(std::size_t capacity) {
+  if (ownsStorage(kind_)) release();
+  std::construct_at(&array_);
+  kind_ = Kind::Array;
+  array_.reserve(capacity);
+  return array_;
+}
+
+Value::Dictionary& Value::emplaceDictionary(std::size_t capacity) {
+  if (ownsStorage(kind_)) release();
+  std::construct_at(&dictionary_);
+  kind_ = Kind::Dictionary;
+  dictionary_.reserve(capacity);
+  return dictionary_;
 }
 
 bool Value::boolValue() const {
@@ -82,5 +235,34 @@ const Value* Value::objectForKey(const Dictionary& dictionary, std::string_view 
 }
 
 bool Value::operator==(const Value& other) const {
-  return storage_ == other.storage_;
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::Null:
+      return true;
+    case Kind::Boolean:
+      return boolean_ == other.boolean_;
+    case Kind::Integer:
+      return integer_ == other.integer_;
+    case Kind::Double:
+      return double_ == other.double_;
+    case Kind::Date:
+      return date_ == other.date_;
+    case Kind::String:
+      return string_ == other.string_;
+    case Kind::Data:
+      return data_ == other.data_;
+    case Kind::Int32List:
+      return int32List_ == other.int32List_;
+    case Kind::Int64List:
+      return int64List_ == other.int64List_;
+    case Kind::Float32List:
+      return float32List_ == other.float32List_;
+    case Kind::Float64List:
+      return float64List_ == other.float64List_;
+    case Kind::Array:
+      return array_ == other.array_;
+    case Kind::Dictionary:
+      return dictionary_ == other.dictionary_;
+  }
+  return false;
 }
