@@ -118,8 +118,8 @@ bool FlutterStandardReader::readItem(FlutterStandardItem& item, int depth) {
       std::size_t count = 0;
       if (!size(count)) return false;
       // Every element takes at least one byte, every pair at least two.
-      std::size_t least = type == kFlutterStandardMap ? 2 : 1;
-      if ((bytes_.size() - position_) / least < count) {
+      std::size_t room = bytes_.size() - position_;
+      if ((type == kFlutterStandardMap ? room / 2 : room) < count) {
         return fail("size past the end of the message");
       }
       item.kind = type == kFlutterStandardMap ? Value::Kind::Dictionary : Value::Kind::Array;
@@ -165,16 +165,16 @@ bool FlutterStandardReader::skipValues(std::size_t count, int depth) {
 
 bool FlutterStandardReader::readValue(Value& out, int depth) {
   out = Value();
-  if (buildValue(out, depth)) return true;
+  FlutterStandardItem item;
+  if (readItem(item, depth) && place(out, item, depth)) return true;
   out = Value();
   return false;
 }
 
-// Builds each value where it finally lies, in `out` (null on entry) or in its container's storage,
-// so that nothing is moved after it is read.
-bool FlutterStandardReader::buildValue(Value& out, int depth) {
-  FlutterStandardItem item;
-  if (!readItem(item, depth)) return false;
+// Each value is built where it finally lies, in `out` (null on entry) or in its container's
+// storage, so that nothing is moved after it is read. One item serves the whole tree: a container
+// keeps its own count before its elements reuse it.
+bool FlutterStandardReader::place(Value& out, FlutterStandardItem& item, int depth) {
   switch (item.kind) {
     case Value::Kind::Null:
     case Value::Kind::Date:
@@ -206,23 +206,30 @@ bool FlutterStandardReader::buildValue(Value& out, int depth) {
     case Value::Kind::Float64List:
       out = typedListValue<double>(item);
       return true;
-    case Value::Kind::Array: {
-      // Room for every element up front, so that the references taken below stay valid.
-      auto& array = out.emplaceArray(item.count);
-      for (std::size_t index = 0; index < item.count; ++index) {
-        if (!buildValue(array.emplace_back(), depth + 1)) return false;
-      }
-      return true;
+    case Value::Kind::Array:
+    case Value::Kind::Dictionary:
+      return placeContainer(out, item, depth);
+  }
+  return true;
+}
+
+bool FlutterStandardReader::placeContainer(Value& out, FlutterStandardItem& item, int depth) {
+  const std::size_t count = item.count;
+  // Room for every element up front, so that the references taken below stay valid.
+  if (item.kind == Value::Kind::Array) {
+    auto& array = out.emplaceArray(count);
+    for (std::size_t index = 0; index < count; ++index) {
+      Value& element = array.emplace_back();
+      if (!readItem(item, depth + 1) || !place(element, item, depth + 1)) return false;
     }
-    case Value::Kind::Dictionary: {
-      auto& dictionary = out.emplaceDictionary(item.count);
-      for (std::size_t index = 0; index < item.count; ++index) {
-        auto& pair = dictionary.emplace_back();
-        if (!buildValue(pair.first, depth + 1) || !buildValue(pair.second, depth + 1)) {
-          return false;
-        }
-      }
-      return true;
+    return true;
+  }
+  auto& dictionary = out.emplaceDictionary(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    auto& [key, element] = dictionary.emplace_back();
+    if (!readItem(item, depth + 1) || !place(key, item, depth + 1) ||
+        !readItem(item, depth + 1) || !place(element, item, depth + 1)) {
+      return false;
     }
   }
   return true;

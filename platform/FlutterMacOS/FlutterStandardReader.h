@@ -118,7 +118,10 @@ class FlutterStandardReader {
   [[gnu::cold]] bool unknownType(std::uint8_t type);
   bool typedList(FlutterStandardItem& item, Value::Kind kind, std::size_t width);
   bool skipValues(std::size_t count, int depth);
-  bool buildValue(Value& out, int depth);
+  // Puts the value whose head `item` holds into `out`, which is null; a container's elements are
+  // read next, into the same `item`.
+  bool place(Value& out, FlutterStandardItem& item, int depth);
+  bool placeContainer(Value& out, FlutterStandardItem& item, int depth);
 
   std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;

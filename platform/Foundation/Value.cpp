@@ -197,22 +197,6 @@ std::string& Value::emplaceString(std::string_view text) {
   return string_;
 }
 
-Value::Array& Value::emplaceArray(std::size_t capacity) {
-  if (ownsStorage(kind_)) release();
-  std::construct_at(&array_);
-  kind_ = Kind::Array;
-  array_.reserve(capacity);
-  return array_;
-}
-
-Value::Dictionary& Value::emplaceDictionary(std::size_t capacity) {
-  if (ownsStorage(kind_)) release();
-  std::construct_at(&dictionary_);
-  kind_ = Kind::Dictionary;
-  dictionary_.reserve(capacity);
-  return dictionary_;
-}
-
 bool Value::boolValue() const {
   if (const auto* boolean = asBoolean()) return *boolean;
   if (const auto* integer = asInteger()) return *integer != 0;

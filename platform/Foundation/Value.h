@@ -133,8 +133,20 @@ class Value {
   // with room for `capacity` elements or pairs, built in place, and answer the new contents (valid
   // as the accessors' pointers are). For readers that fill a tree without moving each value.
   std::string& emplaceString(std::string_view text);
-  Array& emplaceArray(std::size_t capacity);
-  Dictionary& emplaceDictionary(std::size_t capacity);
+  Array& emplaceArray(std::size_t capacity) {
+    if (ownsStorage(kind_)) release();
+    kind_ = Kind::Array;
+    ::new (static_cast<void*>(&array_)) Array();
+    array_.reserve(capacity);
+    return array_;
+  }
+  Dictionary& emplaceDictionary(std::size_t capacity) {
+    if (ownsStorage(kind_)) release();
+    kind_ = Kind::Dictionary;
+    ::new (static_cast<void*>(&dictionary_)) Dictionary();
+    dictionary_.reserve(capacity);
+    return dictionary_;
+  }
 
   // The number's Boolean value, as the platform's number object gives it: non-zero is true.
   // Answers false for a Value that is not a number.
