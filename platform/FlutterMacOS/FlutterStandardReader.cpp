@@ -174,7 +174,7 @@ bool FlutterStandardReader::readValue(Value& out, int depth) {
 // Each value is built where it finally lies, in `out` (null on entry) or in its container's
 // storage, so that nothing is moved after it is read. One item serves the whole tree: a container
 // keeps its own count before its elements reuse it.
-bool FlutterStandardReader::place(Value& out, FlutterStandardItem& item, int depth) {
+inline bool FlutterStandardReader::place(Value& out, FlutterStandardItem& item, int depth) {
   switch (item.kind) {
     case Value::Kind::Null:
     case Value::Kind::Date:
@@ -239,7 +239,8 @@ bool FlutterStandardReader::readMethodName(std::string_view& name) {
   FlutterStandardItem item;
   if (!readItem(item, 0)) return false;
   if (item.kind == Value::Kind::String) {
-    name = item.text;
+    // Field by field: one wide load of the two just written would wait for both stores.
+    name = std::string_view(item.text.data(), item.text.size());
     return true;
   }
   return skipContents(item, 0) && refuse("a method name that is not text");

@@ -53,7 +53,12 @@ class Value {
 
   Value() noexcept : integer_(0) {}
   Value(std::nullptr_t) noexcept : Value() {}
-  Value(bool boolean) noexcept : kind_(Kind::Boolean), integer_(0) { boolean_ = boolean; }
+  // All eight bytes of the payload in one store, so that a copy reading them right after does not
+  // wait on a narrower write.
+  Value(bool boolean) noexcept : kind_(Kind::Boolean) {
+    const std::uint64_t bits = boolean ? 1 : 0;
+    std::memcpy(static_cast<void*>(&boolean_), &bits, sizeof bits);
+  }
   template <typename T,
             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   Value(T integer) noexcept : kind_(Kind::Integer), integer_(static_cast<std::int64_t>(integer)) {}
@@ -96,7 +101,12 @@ class Value {
     return assignOwned(std::move(other));
   }
   ~Value() {
-    if (ownsStorage(kind_)) release();
+    // Texts, the commonest kind that owns memory, are freed in line.
+    if (kind_ == Kind::String) {
+      string_.~basic_string();
+    } else if (ownsStorage(kind_)) {
+      release();
+    }
   }
 
   Kind kind() const { return kind_; }
