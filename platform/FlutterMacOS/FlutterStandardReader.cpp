@@ -61,6 +61,10 @@ bool FlutterStandardReader::typedList(FlutterStandardItem& item, Value::Kind kin
 }
 
 bool FlutterStandardReader::readItem(FlutterStandardItem& item, int depth) {
+  return readNextItem(item, depth);
+}
+
+inline bool FlutterStandardReader::readNextItem(FlutterStandardItem& item, int depth) {
   std::uint8_t type = 0;
   if (!readByte(type)) return false;
   switch (type) {
@@ -166,7 +170,7 @@ bool FlutterStandardReader::skipValues(std::size_t count, int depth) {
 bool FlutterStandardReader::readValue(Value& out, int depth) {
   out = Value();
   FlutterStandardItem item;
-  if (readItem(item, depth) && place(out, item, depth)) return true;
+  if (readNextItem(item, depth) && place(out, item, depth)) return true;
   out = Value();
   return false;
 }
@@ -220,15 +224,15 @@ bool FlutterStandardReader::placeContainer(Value& out, FlutterStandardItem& item
     auto& array = out.emplaceArray(count);
     for (std::size_t index = 0; index < count; ++index) {
       Value& element = array.emplace_back();
-      if (!readItem(item, depth + 1) || !place(element, item, depth + 1)) return false;
+      if (!readNextItem(item, depth + 1) || !place(element, item, depth + 1)) return false;
     }
     return true;
   }
   auto& dictionary = out.emplaceDictionary(count);
   for (std::size_t index = 0; index < count; ++index) {
     auto& [key, element] = dictionary.emplace_back();
-    if (!readItem(item, depth + 1) || !place(key, item, depth + 1) ||
-        !readItem(item, depth + 1) || !place(element, item, depth + 1)) {
+    if (!readNextItem(item, depth + 1) || !place(key, item, depth + 1) ||
+        !readNextItem(item, depth + 1) || !place(element, item, depth + 1)) {
       return false;
     }
   }
@@ -237,7 +241,7 @@ bool FlutterStandardReader::placeContainer(Value& out, FlutterStandardItem& item
 
 bool FlutterStandardReader::readMethodName(std::string_view& name) {
   FlutterStandardItem item;
-  if (!readItem(item, 0)) return false;
+  if (!readNextItem(item, 0)) return false;
   if (item.kind == Value::Kind::String) {
     // Field by field: one wide load of the two just written would wait for both stores.
     name = std::string_view(item.text.data(), item.text.size());

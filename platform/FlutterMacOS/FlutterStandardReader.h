@@ -120,6 +120,8 @@ class FlutterStandardReader {
   bool skipValues(std::size_t count, int depth);
   // Puts the value whose head `item` holds into `out`, which is null; a container's elements are
   // read next, into the same `item`.
+  // `readItem`, in line where the tree is built.
+  [[gnu::always_inline]] inline bool readNextItem(FlutterStandardItem& item, int depth);
   [[gnu::always_inline]] inline bool place(Value& out, FlutterStandardItem& item, int depth);
   bool placeContainer(Value& out, FlutterStandardItem& item, int depth);
 

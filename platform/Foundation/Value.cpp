@@ -186,17 +186,6 @@ void Value::releaseNested() noexcept {
   }
 }
 
-std::string& Value::emplaceString(std::string_view text) {
-  // `text` may lie in what this value holds: build the new text before freeing that.
-  if (ownsStorage(kind_)) {
-    *this = Value(text);
-    return string_;
-  }
-  std::construct_at(&string_, text);
-  kind_ = Kind::String;
-  return string_;
-}
-
 bool Value::boolValue() const {
   if (const auto* boolean = asBoolean()) return *boolean;
   if (const auto* integer = asInteger()) return *integer != 0;

@@ -142,7 +142,16 @@ class Value {
   // Replace what this Value holds with the text `text`, an empty array or an empty dictionary
   // with room for `capacity` elements or pairs, built in place, and answer the new contents (valid
   // as the accessors' pointers are). For readers that fill a tree without moving each value.
-  std::string& emplaceString(std::string_view text);
+  std::string& emplaceString(std::string_view text) {
+    if (ownsStorage(kind_)) {
+      // `text` may lie in what this value holds: the new text is built before that is freed.
+      *this = Value(text);
+    } else {
+      ::new (static_cast<void*>(&string_)) std::string(text);
+      kind_ = Kind::String;
+    }
+    return string_;
+  }
   Array& emplaceArray(std::size_t capacity) {
     if (ownsStorage(kind_)) release();
     kind_ = Kind::Array;
