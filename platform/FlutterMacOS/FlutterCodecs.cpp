@@ -34,7 +34,7 @@ FlutterDecoded<FlutterMethodCall> FlutterStandardMethodCodec::decodeMethodCall(
   std::string_view method;
   if (reader.readMethodName(method)) {
     // The name and the arguments go straight into the call that is answered.
-    auto& call = result.value.emplace(method, Value());
+    auto& call = result.value.emplace(method);
     if (reader.readValue(call.arguments_, 0) && reader.readEnd()) return result;
     result.value.reset();
   }

@@ -18,6 +18,10 @@ class FlutterMethodCall {
             std::enable_if_t<std::is_constructible_v<std::string, Method&&>, int> = 0>
   FlutterMethodCall(Method&& method, Value arguments)
       : method_(std::forward<Method>(method)), arguments_(std::move(arguments)) {}
+  // A call with null arguments.
+  template <typename Method,
+            std::enable_if_t<std::is_constructible_v<std::string, Method&&>, int> = 0>
+  explicit FlutterMethodCall(Method&& method) : method_(std::forward<Method>(method)) {}
 
   const std::string& method() const { return method_; }
   const Value& arguments() const { return arguments_; }

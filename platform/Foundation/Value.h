@@ -142,7 +142,7 @@ class Value {
   // Replace what this Value holds with the text `text`, an empty array or an empty dictionary
   // with room for `capacity` elements or pairs, built in place, and answer the new contents (valid
   // as the accessors' pointers are). For readers that fill a tree without moving each value.
-  std::string& emplaceString(std::string_view text) {
+  [[gnu::always_inline]] std::string& emplaceString(std::string_view text) {
     if (ownsStorage(kind_)) {
       // `text` may lie in what this value holds: the new text is built before that is freed.
       *this = Value(text);
