@@ -53,11 +53,12 @@ class Value {
 
   Value() noexcept : integer_(0) {}
   Value(std::nullptr_t) noexcept : Value() {}
-  // All eight bytes of the payload in one store, so that a copy reading them right after does not
-  // wait on a narrower write.
+  // The Boolean in the payload's first byte and all eight bytes written in one store, so that a
+  // copy reading them right after does not wait on a narrower write.
   Value(bool boolean) noexcept : kind_(Kind::Boolean) {
-    const std::uint64_t bits = boolean ? 1 : 0;
-    std::memcpy(static_cast<void*>(&boolean_), &bits, sizeof bits);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &boolean, sizeof boolean);
+    std::memcpy(static_cast<void*>(&integer_), &bits, sizeof bits);
   }
   template <typename T,
             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
