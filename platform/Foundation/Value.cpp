@@ -48,68 +48,45 @@ void detachChildren(Value& value, std::vector<Value>& pending) {
 
 }  // namespace
 
-void Value::copyOwned(const Value& other) {
-  switch (kind_) {
+template <typename Action>
+void Value::withOwnedMember(Kind kind, Action&& action) {
+  switch (kind) {
     case Kind::String:
-      std::construct_at(&string_, other.string_);
+      action(&Value::string_);
       return;
     case Kind::Data:
-      std::construct_at(&data_, other.data_);
+      action(&Value::data_);
       return;
     case Kind::Int32List:
-      std::construct_at(&int32List_, other.int32List_);
+      action(&Value::int32List_);
       return;
     case Kind::Int64List:
-      std::construct_at(&int64List_, other.int64List_);
+      action(&Value::int64List_);
       return;
     case Kind::Float32List:
-      std::construct_at(&float32List_, other.float32List_);
+      action(&Value::float32List_);
       return;
     case Kind::Float64List:
-      std::construct_at(&float64List_, other.float64List_);
+      action(&Value::float64List_);
       return;
     case Kind::Array:
-      std::construct_at(&array_, other.array_);
+      action(&Value::array_);
       return;
     case Kind::Dictionary:
-      std::construct_at(&dictionary_, other.dictionary_);
+      action(&Value::dictionary_);
       return;
     default:
-      copyScalar(other);
       return;
   }
 }
 
+void Value::copyOwned(const Value& other) {
+  withOwnedMember(kind_, [&](auto member) { std::construct_at(&(this->*member), other.*member); });
+}
+
 void Value::moveOwned(Value& other) noexcept {
-  switch (kind_) {
-    case Kind::String:
-      std::construct_at(&string_, std::move(other.string_));
-      return;
-    case Kind::Data:
-      std::construct_at(&data_, std::move(other.data_));
-      return;
-    case Kind::Int32List:
-      std::construct_at(&int32List_, std::move(other.int32List_));
-      return;
-    case Kind::Int64List:
-      std::construct_at(&int64List_, std::move(other.int64List_));
-      return;
-    case Kind::Float32List:
-      std::construct_at(&float32List_, std::move(other.float32List_));
-      return;
-    case Kind::Float64List:
-      std::construct_at(&float64List_, std::move(other.float64List_));
-      return;
-    case Kind::Array:
-      std::construct_at(&array_, std::move(other.array_));
-      return;
-    case Kind::Dictionary:
-      std::construct_at(&dictionary_, std::move(other.dictionary_));
-      return;
-    default:
-      copyScalar(other);
-      return;
-  }
+  withOwnedMember(
+      kind_, [&](auto member) { std::construct_at(&(this->*member), std::move(other.*member)); });
 }
 
 Value& Value::operator=(const Value& other) {
@@ -134,46 +111,22 @@ Value& Value::assignOwned(Value&& other) noexcept {
 }
 
 void Value::release() noexcept {
-  switch (kind_) {
-    case Kind::String:
-      std::destroy_at(&string_);
-      return;
-    case Kind::Data:
-      std::destroy_at(&data_);
-      return;
-    case Kind::Int32List:
-      std::destroy_at(&int32List_);
-      return;
-    case Kind::Int64List:
-      std::destroy_at(&int64List_);
-      return;
-    case Kind::Float32List:
-      std::destroy_at(&float32List_);
-      return;
-    case Kind::Float64List:
-      std::destroy_at(&float64List_);
-      return;
-    case Kind::Array:
-      for (const auto& child : array_) {
-        if (isContainer(child.kind_)) {
-          releaseNested();
-          break;
-        }
+  if (kind_ == Kind::Array) {
+    for (const auto& child : array_) {
+      if (isContainer(child.kind_)) {
+        releaseNested();
+        break;
       }
-      std::destroy_at(&array_);
-      return;
-    case Kind::Dictionary:
-      for (const auto& [key, child] : dictionary_) {
-        if (isContainer(key.kind_) || isContainer(child.kind_)) {
-          releaseNested();
-          break;
-        }
+    }
+  } else if (kind_ == Kind::Dictionary) {
+    for (const auto& [key, child] : dictionary_) {
+      if (isContainer(key.kind_) || isContainer(child.kind_)) {
+        releaseNested();
+        break;
       }
-      std::destroy_at(&dictionary_);
-      return;
-    default:
-      return;
+    }
   }
+  withOwnedMember(kind_, [&](auto member) { std::destroy_at(&(this->*member)); });
 }
 
 void Value::releaseNested() noexcept {

@@ -154,18 +154,10 @@ class Value {
     return string_;
   }
   Array& emplaceArray(std::size_t capacity) {
-    if (ownsStorage(kind_)) release();
-    kind_ = Kind::Array;
-    ::new (static_cast<void*>(&array_)) Array();
-    array_.reserve(capacity);
-    return array_;
+    return emplaceContainer(Kind::Array, &Value::array_, capacity);
   }
   Dictionary& emplaceDictionary(std::size_t capacity) {
-    if (ownsStorage(kind_)) release();
-    kind_ = Kind::Dictionary;
-    ::new (static_cast<void*>(&dictionary_)) Dictionary();
-    dictionary_.reserve(capacity);
-    return dictionary_;
+    return emplaceContainer(Kind::Dictionary, &Value::dictionary_, capacity);
   }
 
   // The number's Boolean value, as the platform's number object gives it: non-zero is true.
@@ -202,6 +194,18 @@ class Value {
   void copyScalar(const Value& other) noexcept {
     std::memcpy(static_cast<void*>(&integer_), &other.integer_, sizeof integer_);
   }
+  template <typename Container>
+  Container& emplaceContainer(Kind kind, Container Value::*member, std::size_t capacity) {
+    if (ownsStorage(kind_)) release();
+    Container& container = *::new (static_cast<void*>(&(this->*member))) Container();
+    kind_ = kind;
+    container.reserve(capacity);
+    return container;
+  }
+  // Calls `action` with a pointer to the member that holds the contents of `kind`, when that is a
+  // kind that owns memory.
+  template <typename Action>
+  static void withOwnedMember(Kind kind, Action&& action);
   // Construct the contents of `other`, whose kind `kind_` already names and which owns memory.
   void copyOwned(const Value& other);
   void moveOwned(Value& other) noexcept;
