@@ -62,20 +62,20 @@ class Value {
   }
   template <typename T,
             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-  Value(T integer) noexcept : kind_(Kind::Integer), integer_(static_cast<std::int64_t>(integer)) {}
-  Value(double number) noexcept : kind_(Kind::Double), double_(number) {}
-  Value(const char* text) : kind_(Kind::String), string_(text) {}
-  Value(std::string_view text) : kind_(Kind::String), string_(text) {}
-  Value(std::string text) noexcept : kind_(Kind::String), string_(std::move(text)) {}
-  Value(Data data) noexcept : kind_(Kind::Data), data_(std::move(data)) {}
-  Value(struct Date date) noexcept : kind_(Kind::Date), date_(date) {}
-  Value(Int32List list) noexcept : kind_(Kind::Int32List), int32List_(std::move(list)) {}
-  Value(Int64List list) noexcept : kind_(Kind::Int64List), int64List_(std::move(list)) {}
-  Value(Float32List list) noexcept : kind_(Kind::Float32List), float32List_(std::move(list)) {}
-  Value(Float64List list) noexcept : kind_(Kind::Float64List), float64List_(std::move(list)) {}
-  Value(Array array) noexcept : kind_(Kind::Array), array_(std::move(array)) {}
+  Value(T integer) noexcept : integer_(static_cast<std::int64_t>(integer)), kind_(Kind::Integer) {}
+  Value(double number) noexcept : double_(number), kind_(Kind::Double) {}
+  Value(const char* text) : string_(text), kind_(Kind::String) {}
+  Value(std::string_view text) : string_(text), kind_(Kind::String) {}
+  Value(std::string text) noexcept : string_(std::move(text)), kind_(Kind::String) {}
+  Value(Data data) noexcept : data_(std::move(data)), kind_(Kind::Data) {}
+  Value(struct Date date) noexcept : date_(date), kind_(Kind::Date) {}
+  Value(Int32List list) noexcept : int32List_(std::move(list)), kind_(Kind::Int32List) {}
+  Value(Int64List list) noexcept : int64List_(std::move(list)), kind_(Kind::Int64List) {}
+  Value(Float32List list) noexcept : float32List_(std::move(list)), kind_(Kind::Float32List) {}
+  Value(Float64List list) noexcept : float64List_(std::move(list)), kind_(Kind::Float64List) {}
+  Value(Array array) noexcept : array_(std::move(array)), kind_(Kind::Array) {}
   Value(Dictionary dictionary) noexcept
-      : kind_(Kind::Dictionary), dictionary_(std::move(dictionary)) {}
+      : dictionary_(std::move(dictionary)), kind_(Kind::Dictionary) {}
 
   Value(const Value& other) : kind_(other.kind_) {
     if (ownsStorage(kind_)) {
@@ -217,7 +217,6 @@ class Value {
   // that holds containers needs it: the children of any other are freed in place.
   void releaseNested() noexcept;
 
-  Kind kind_ = Kind::Null;
   union {
     bool boolean_;
     std::int64_t integer_;
@@ -232,6 +231,8 @@ class Value {
     Array array_;
     Dictionary dictionary_;
   };
+  // After the contents, where a std::variant keeps its index, so that the contents start the value.
+  Kind kind_ = Kind::Null;
 };
 
 // The deepest nesting of arrays and dictionaries that readers of outside input (the channel
