@@ -170,7 +170,8 @@ bool FlutterStandardReader::skipValues(std::size_t count, int depth) {
 bool FlutterStandardReader::readValue(Value& out, int depth) {
   out = Value();
   FlutterStandardItem item;
-  if (readNextItem(item, depth) && place(out, item, depth)) return true;
+  // A reader that refused something before stays failed, as it always has.
+  if (readNextItem(item, depth) && place(out, item, depth) && error_.empty()) return true;
   out = Value();
   return false;
 }
