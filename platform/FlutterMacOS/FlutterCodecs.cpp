@@ -11,9 +11,10 @@ std::vector<std::uint8_t> FlutterStandardMessageCodec::encode(const Value& value
 
 FlutterDecoded<Value> FlutterStandardMessageCodec::decode(std::span<const std::uint8_t> bytes) {
   FlutterStandardReader reader(bytes);
-  FlutterDecoded<Value> result{reader.readValue(0), {}};
-  if (!reader.error().empty() || !reader.readEnd()) {
-    return FlutterDecoded<Value>::failure(reader.error());
+  FlutterDecoded<Value> result;
+  if (!reader.readValue(result.value.emplace(), 0) || !reader.readEnd()) {
+    result.value.reset();
+    result.error = reader.error();
   }
   return result;
 }
@@ -28,13 +29,16 @@ std::vector<std::uint8_t> FlutterStandardMethodCodec::encodeMethodCall(
 
 FlutterDecoded<FlutterMethodCall> FlutterStandardMethodCodec::decodeMethodCall(
     std::span<const std::uint8_t> bytes) {
-  using Result = FlutterDecoded<FlutterMethodCall>;
   FlutterStandardReader reader(bytes);
+  FlutterDecoded<FlutterMethodCall> result;
   std::string_view method;
-  if (!reader.readMethodName(method)) return Result::failure(reader.error());
-  Result result;
-  result.value.emplace(std::string(method), reader.readValue(0));
-  if (!reader.error().empty() || !reader.readEnd()) return Result::failure(reader.error());
+  if (reader.readMethodName(method)) {
+    // The name and the arguments go straight into the call that is answered.
+    auto& call = result.value.emplace(method);
+    if (reader.readValue(call.arguments_, 0) && reader.readEnd()) return result;
+    result.value.reset();
+  }
+  result.error = reader.error();
   return result;
 }
 

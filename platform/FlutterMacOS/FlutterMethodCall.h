@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "Value.h"
 
@@ -10,8 +12,16 @@ class FlutterMethodCall {
   static FlutterMethodCall methodCallWithMethodName(std::string method, Value arguments = {}) {
     return FlutterMethodCall(std::move(method), std::move(arguments));
   }
-  FlutterMethodCall(std::string method, Value arguments)
-      : method_(std::move(method)), arguments_(std::move(arguments)) {}
+  // `method` is anything a std::string is made from (a string, a view, a literal), so that the
+  // name is copied at most once.
+  template <typename Method,
+            std::enable_if_t<std::is_constructible_v<std::string, Method&&>, int> = 0>
+  FlutterMethodCall(Method&& method, Value arguments)
+      : method_(std::forward<Method>(method)), arguments_(std::move(arguments)) {}
+  // A call with null arguments.
+  template <typename Method,
+            std::enable_if_t<std::is_constructible_v<std::string, Method&&>, int> = 0>
+  explicit FlutterMethodCall(Method&& method) : method_(std::forward<Method>(method)) {}
 
   const std::string& method() const { return method_; }
   const Value& arguments() const { return arguments_; }
@@ -19,6 +29,9 @@ class FlutterMethodCall {
   bool operator==(const FlutterMethodCall&) const = default;
 
  private:
+  // The codec reads the arguments of a decoded call straight into the call.
+  friend class FlutterStandardMethodCodec;
+
   std::string method_;
   Value arguments_;
 };

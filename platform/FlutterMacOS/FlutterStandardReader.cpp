@@ -61,6 +61,10 @@ bool FlutterStandardReader::typedList(FlutterStandardItem& item, Value::Kind kin
 }
 
 bool FlutterStandardReader::readItem(FlutterStandardItem& item, int depth) {
+  return readNextItem(item, depth);
+}
+
+inline bool FlutterStandardReader::readNextItem(FlutterStandardItem& item, int depth) {
   std::uint8_t type = 0;
   if (!readByte(type)) return false;
   switch (type) {
@@ -118,8 +122,8 @@ bool FlutterStandardReader::readItem(FlutterStandardItem& item, int depth) {
       std::size_t count = 0;
       if (!size(count)) return false;
       // Every element takes at least one byte, every pair at least two.
-      std::size_t least = type == kFlutterStandardMap ? 2 : 1;
-      if ((bytes_.size() - position_) / least < count) {
+      std::size_t room = bytes_.size() - position_;
+      if ((type == kFlutterStandardMap ? room / 2 : room) < count) {
         return fail("size past the end of the message");
       }
       item.kind = type == kFlutterStandardMap ? Value::Kind::Dictionary : Value::Kind::Array;
@@ -164,65 +168,84 @@ bool FlutterStandardReader::skipValues(std::size_t count, int depth) {
 }
 
 bool FlutterStandardReader::readValue(Value& out, int depth) {
-  out = valueAt(depth);
-  return error_.empty();
+  out = Value();
+  FlutterStandardItem item;
+  // A reader that refused something before stays failed, as it always has.
+  if (readNextItem(item, depth) && place(out, item, depth) && error_.empty()) return true;
+  out = Value();
+  return false;
 }
 
-// Each value is built where it is returned, so that nothing is moved twice.
-Value FlutterStandardReader::valueAt(int depth) {
-  FlutterStandardItem item;
-  if (!readItem(item, depth)) return Value();
+// Each value is built where it finally lies, in `out` (null on entry) or in its container's
+// storage, so that nothing is moved after it is read. One item serves the whole tree: a container
+// keeps its own count before its elements reuse it.
+inline bool FlutterStandardReader::place(Value& out, FlutterStandardItem& item, int depth) {
   switch (item.kind) {
     case Value::Kind::Null:
     case Value::Kind::Date:
-      return Value();
+      return true;
     case Value::Kind::Boolean:
-      return Value(item.boolean);
+      out = Value(item.boolean);
+      return true;
     case Value::Kind::Integer:
-      return Value(item.integer);
+      out = Value(item.integer);
+      return true;
     case Value::Kind::Double:
-      return Value(item.number);
+      out = Value(item.number);
+      return true;
     case Value::Kind::String:
-      return Value(std::string(item.text));
+      out.emplaceString(item.text);
+      return true;
     case Value::Kind::Data:
-      return Value(Value::Data(item.bytes.begin(), item.bytes.end()));
+      out = Value(Value::Data(item.bytes.begin(), item.bytes.end()));
+      return true;
     case Value::Kind::Int32List:
-      return typedListValue<std::int32_t>(item);
+      out = typedListValue<std::int32_t>(item);
+      return true;
     case Value::Kind::Int64List:
-      return typedListValue<std::int64_t>(item);
+      out = typedListValue<std::int64_t>(item);
+      return true;
     case Value::Kind::Float32List:
-      return typedListValue<float>(item);
+      out = typedListValue<float>(item);
+      return true;
     case Value::Kind::Float64List:
-      return typedListValue<double>(item);
-    case Value::Kind::Array: {
-      Value::Array array;
-      array.reserve(item.count);
-      for (std::size_t index = 0; index < item.count; ++index) {
-        array.push_back(valueAt(depth + 1));
-        if (!error_.empty()) return Value();
-      }
-      return Value(std::move(array));
+      out = typedListValue<double>(item);
+      return true;
+    case Value::Kind::Array:
+    case Value::Kind::Dictionary:
+      return placeContainer(out, item, depth);
+  }
+  return true;
+}
+
+bool FlutterStandardReader::placeContainer(Value& out, FlutterStandardItem& item, int depth) {
+  const std::size_t count = item.count;
+  // Room for every element up front, so that the references taken below stay valid.
+  if (item.kind == Value::Kind::Array) {
+    auto& array = out.emplaceArray(count);
+    for (std::size_t index = 0; index < count; ++index) {
+      Value& element = array.emplace_back();
+      if (!readNextItem(item, depth + 1) || !place(element, item, depth + 1)) return false;
     }
-    case Value::Kind::Dictionary: {
-      Value::Dictionary dictionary;
-      dictionary.reserve(item.count);
-      for (std::size_t index = 0; index < item.count; ++index) {
-        Value key = valueAt(depth + 1);
-        if (!error_.empty()) return Value();
-        dictionary.emplace_back(std::move(key), valueAt(depth + 1));
-        if (!error_.empty()) return Value();
-      }
-      return Value(std::move(dictionary));
+    return true;
+  }
+  auto& dictionary = out.emplaceDictionary(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    auto& [key, element] = dictionary.emplace_back();
+    if (!readNextItem(item, depth + 1) || !place(key, item, depth + 1) ||
+        !readNextItem(item, depth + 1) || !place(element, item, depth + 1)) {
+      return false;
     }
   }
-  return Value();
+  return true;
 }
 
 bool FlutterStandardReader::readMethodName(std::string_view& name) {
   FlutterStandardItem item;
-  if (!readItem(item, 0)) return false;
+  if (!readNextItem(item, 0)) return false;
   if (item.kind == Value::Kind::String) {
-    name = item.text;
+    // Field by field: one wide load of the two just written would wait for both stores.
+    name = std::string_view(item.text.data(), item.text.size());
     return true;
   }
   return skipContents(item, 0) && refuse("a method name that is not text");

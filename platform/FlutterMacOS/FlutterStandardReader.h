@@ -79,7 +79,11 @@ class FlutterStandardReader {
   // The next value, whole, as a tree of values; `out` is left null when the value is refused.
   bool readValue(Value& out, int depth);
   // The same, answered; null when refused (see `error()`).
-  Value readValue(int depth) { return valueAt(depth); }
+  Value readValue(int depth) {
+    Value value;
+    readValue(value, depth);
+    return value;
+  }
 
   // The first value of a method call, which must be text: refused with "a method name that is not
   // text" (no position) when it is another well-formed value.
@@ -126,7 +130,12 @@ class FlutterStandardReader {
   [[gnu::cold]] bool unknownType(std::uint8_t type);
   bool typedList(FlutterStandardItem& item, Value::Kind kind, std::size_t width);
   bool skipValues(std::size_t count, int depth);
-  Value valueAt(int depth);
+  // Puts the value whose head `item` holds into `out`, which is null; a container's elements are
+  // read next, into the same `item`.
+  // `readItem`, in line where the tree is built.
+  [[gnu::always_inline]] inline bool readNextItem(FlutterStandardItem& item, int depth);
+  [[gnu::always_inline]] inline bool place(Value& out, FlutterStandardItem& item, int depth);
+  bool placeContainer(Value& out, FlutterStandardItem& item, int depth);
 
   std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;

@@ -1,5 +1,7 @@
 #include "Value.h"
 
+#include <memory>
+
 namespace {
 
 bool holdsChildren(const Value& value) {
@@ -46,11 +48,88 @@ void detachChildren(Value& value, std::vector<Value>& pending) {
 
 }  // namespace
 
-Value& Value::operator=(const Value&) = default;
-Value& Value::operator=(Value&&) noexcept = default;
+template <typename Action>
+void Value::withOwnedMember(Kind kind, Action&& action) {
+  switch (kind) {
+    case Kind::String:
+      action(&Value::string_);
+      return;
+    case Kind::Data:
+      action(&Value::data_);
+      return;
+    case Kind::Int32List:
+      action(&Value::int32List_);
+      return;
+    case Kind::Int64List:
+      action(&Value::int64List_);
+      return;
+    case Kind::Float32List:
+      action(&Value::float32List_);
+      return;
+    case Kind::Float64List:
+      action(&Value::float64List_);
+      return;
+    case Kind::Array:
+      action(&Value::array_);
+      return;
+    case Kind::Dictionary:
+      action(&Value::dictionary_);
+      return;
+    default:
+      return;
+  }
+}
 
-Value::~Value() {
-  if (!holdsChildren(*this) || !holdsGrandchildren(*this)) return;
+void Value::copyOwned(const Value& other) {
+  withOwnedMember(kind_, [&](auto member) { std::construct_at(&(this->*member), other.*member); });
+}
+
+void Value::moveOwned(Value& other) noexcept {
+  withOwnedMember(
+      kind_, [&](auto member) { std::construct_at(&(this->*member), std::move(other.*member)); });
+}
+
+Value& Value::operator=(const Value& other) {
+  // A copy first, so that `other` may be part of this value.
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+Value& Value::assignOwned(Value&& other) noexcept {
+  if (this == &other) return *this;
+  // `other` may be part of this value: take this value's contents out first, build the new ones,
+  // and only then free the old.
+  Value old(std::move(*this));
+  if (ownsStorage(kind_)) release();
+  kind_ = other.kind_;
+  if (ownsStorage(kind_)) {
+    moveOwned(other);
+  } else {
+    copyScalar(other);
+  }
+  return *this;
+}
+
+void Value::release() noexcept {
+  if (kind_ == Kind::Array) {
+    for (const auto& child : array_) {
+      if (isContainer(child.kind_)) {
+        releaseNested();
+        break;
+      }
+    }
+  } else if (kind_ == Kind::Dictionary) {
+    for (const auto& [key, child] : dictionary_) {
+      if (isContainer(key.kind_) || isContainer(child.kind_)) {
+        releaseNested();
+        break;
+      }
+    }
+  }
+  withOwnedMember(kind_, [&](auto member) { std::destroy_at(&(this->*member)); });
+}
+
+void Value::releaseNested() noexcept {
   std::vector<Value> pending;
   detachChildren(*this, pending);
   while (!pending.empty()) {
@@ -82,5 +161,34 @@ const Value* Value::objectForKey(const Dictionary& dictionary, std::string_view 
 }
 
 bool Value::operator==(const Value& other) const {
-  return storage_ == other.storage_;
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::Null:
+      return true;
+    case Kind::Boolean:
+      return boolean_ == other.boolean_;
+    case Kind::Integer:
+      return integer_ == other.integer_;
+    case Kind::Double:
+      return double_ == other.double_;
+    case Kind::Date:
+      return date_ == other.date_;
+    case Kind::String:
+      return string_ == other.string_;
+    case Kind::Data:
+      return data_ == other.data_;
+    case Kind::Int32List:
+      return int32List_ == other.int32List_;
+    case Kind::Int64List:
+      return int64List_ == other.int64List_;
+    case Kind::Float32List:
+      return float32List_ == other.float32List_;
+    case Kind::Float64List:
+      return float64List_ == other.float64List_;
+    case Kind::Array:
+      return array_ == other.array_;
+    case Kind::Dictionary:
+      return dictionary_ == other.dictionary_;
+  }
+  return false;
 }
