@@ -26,7 +26,6 @@ typedef struct Reader {
   size_t allocated;
   size_t peak;
   size_t budget;
-  unsigned warnings;
   png_bytep row;
 } Reader;
 
@@ -58,10 +57,10 @@ static void onError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
+/* A warning does not refuse the file: an image libpng decodes completely is an image. */
 static void onWarning(png_structp png, png_const_charp message) {
+  (void)png;
   (void)message;
-  Reader* reader = (Reader*)png_get_error_ptr(png);
-  ++reader->warnings;
 }
 
 static void readBytes(png_structp png, png_bytep into, size_t count) {
@@ -111,7 +110,7 @@ static int readGuarded(png_structp png, png_infop info, Reader* reader,
 void pngReadWholeFile(const unsigned char* bytes, size_t size, const PNGRowReaderLimits* limits,
                       PNGRowReaderOutcome* outcome) {
   memset(outcome, 0, sizeof *outcome);
-  Reader reader = {bytes, size, 0, 0, 0, limits->maximumMemoryBytes, 0, NULL};
+  Reader reader = {bytes, size, 0, 0, 0, limits->maximumMemoryBytes, NULL};
   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning,
                                              &reader, allocate, release);
   png_infop info = png == NULL ? NULL : png_create_info_struct(png);
@@ -124,6 +123,5 @@ void pngReadWholeFile(const unsigned char* bytes, size_t size, const PNGRowReade
     png_free(png, reader.row);
   }
   if (png != NULL) png_destroy_read_struct(&png, info == NULL ? NULL : &info, NULL);
-  outcome->warnings = reader.warnings;
   outcome->peakMemoryBytes = reader.peak;
 }

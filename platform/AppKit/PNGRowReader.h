@@ -27,7 +27,6 @@ typedef struct PNGRowReaderOutcome {
   int decoded;            /* 1 when libpng read the whole file to IEND without an error, else 0 */
   uint32_t width;         /* from the header; 0 unless decoded */
   uint32_t height;        /* from the header; 0 unless decoded */
-  unsigned warnings;      /* how many warnings libpng gave; they do not refuse the file */
   size_t peakMemoryBytes; /* the most memory libpng (and the row buffer) held at once */
 } PNGRowReaderOutcome;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -141,7 +142,8 @@ bool writeFileAtomically(const std::string& path, std::string_view contents) {
 }
 
 bool createDirectoryPath(const std::string& path) {
-  if (path.empty()) return false;
+  // No longer path can be made, and refusing it here bounds the recursion below by PATH_MAX.
+  if (path.empty() || path.size() >= PATH_MAX) return false;
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
   std::string parent = parentDirectory(path);
@@ -155,9 +157,4 @@ std::string parentDirectory(const std::string& path) {
   if (slash == std::string::npos) return "";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-bool fileExists(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
 }

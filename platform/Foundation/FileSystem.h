@@ -37,6 +37,3 @@ bool createDirectoryPath(const std::string& path);
 
 // The folder part of `path` ("" for a bare name).
 std::string parentDirectory(const std::string& path);
-
-// True when something (a file, folder or link) exists at `path`.
-bool fileExists(const std::string& path);

@@ -30,7 +30,7 @@ bool moveAside(const std::string& path) {
     int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
     if (moved != 0 && errno == EINVAL) {
       // A file system without the no-replace rename: check for the name first instead.
-      if (fileExists(aside)) continue;
+      if (pathPresence(aside) != PathPresence::Absent) continue;
       moved = ::rename(path.c_str(), aside.c_str());
     }
     if (moved == 0 || errno == ENOENT) return true;

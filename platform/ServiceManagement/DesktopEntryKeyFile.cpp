@@ -33,6 +33,10 @@ std::optional<DesktopEntryKeyFile> DesktopEntryKeyFile::parse(std::string_view c
           GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &slot.error)) {
     return std::nullopt;
   }
+  gchar* startGroup = g_key_file_get_start_group(entry.keyFile_.get());
+  bool startsWithMainGroup = startGroup != nullptr && std::string_view(startGroup) == kMainGroup;
+  g_free(startGroup);
+  if (!startsWithMainGroup) return std::nullopt;
   return entry;
 }
 

@@ -19,7 +19,8 @@ class DesktopEntryKeyFile {
   DesktopEntryKeyFile& operator=(DesktopEntryKeyFile&&) noexcept;
 
   // The entry `contents` holds, or nothing when GLib cannot read it as a key file (a line that is
-  // no group, key or comment, a key before the first group, text that is not UTF-8, ...).
+  // no group, key or comment, a key before the first group, text that is not UTF-8, ...) or its
+  // first group is not "Desktop Entry", which desktops refuse.
   static std::optional<DesktopEntryKeyFile> parse(std::string_view contents);
 
   // The value of `key` with the string escapes undone, or nothing when the key is missing, its

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t kDefaultLimit = std::size_t{256} << 20;
+constexpr std::size_t kDefaultLimit = SqlAnswerBudget::kDefaultLimitBytes;
 
 std::size_t& currentLimit() {
   static std::size_t limit = kDefaultLimit;

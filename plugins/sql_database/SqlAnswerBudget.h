@@ -9,7 +9,9 @@
 // answer; once the total passes the limit, stop and answer `exceededError()`.
 class SqlAnswerBudget {
  public:
-  // The largest answer, in bytes: 256 MiB unless a test set it lower.
+  // The largest answer a test has not lowered: 256 MiB.
+  static constexpr std::size_t kDefaultLimitBytes = std::size_t{256} << 20;
+  // The largest answer, in bytes: `kDefaultLimitBytes` unless a test set it lower.
   static std::size_t limit();
   // Test seam: the limit for budgets made from now on; zero goes back to 256 MiB.
   static void setLimitForTesting(std::size_t bytes);

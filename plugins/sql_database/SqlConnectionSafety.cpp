@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "SqlAnswerBudget.h"
+
 namespace {
 
 bool isNamed(const char* name, const char* expected) {
@@ -53,6 +55,21 @@ FlutterError notConfigured(const char* setting, int status) {
           {Value("resultCode"), Value(status == SQLITE_OK ? SQLITE_ERROR : status)}}));
 }
 
+// SQLite builds a whole row before any of it can be charged to an answer, so what one row may
+// take is bounded in SQLite itself: no text or blob larger than an answer may be (SQLITE_TOOBIG),
+// and no more heap for all of SQLite than a few such values (SQLITE_NOMEM), lowering a limit set
+// before but never raising it.
+constexpr sqlite3_int64 kMaximumSqliteHeapBytes = sqlite3_int64{1} << 30;
+
+void boundMemoryOfOneRow(sqlite3* connection) {
+  sqlite3_limit(connection, SQLITE_LIMIT_LENGTH,
+                static_cast<int>(SqlAnswerBudget::kDefaultLimitBytes));
+  sqlite3_int64 current = sqlite3_hard_heap_limit64(-1);
+  if (current == 0 || current > kMaximumSqliteHeapBytes) {
+    sqlite3_hard_heap_limit64(kMaximumSqliteHeapBytes);
+  }
+}
+
 }  // namespace
 
 std::optional<FlutterError> configureForUntrustedSql(sqlite3* connection) {
@@ -68,5 +85,6 @@ std::optional<FlutterError> configureForUntrustedSql(sqlite3* connection) {
   if (int status = sqlite3_set_authorizer(connection, authorize, nullptr); status != SQLITE_OK) {
     return notConfigured("the statement authorizer", status);
   }
+  boundMemoryOfOneRow(connection);
   return std::nullopt;
 }

@@ -15,7 +15,9 @@
 //     database), so that no statement reaches a file by name; VACUUM INTO a file is refused with
 //     it.
 //   - the pragmas that name a folder for SQLite's files (`temp_store_directory`,
-//     `data_store_directory`) refused.
+//     `data_store_directory`) refused,
+//   - no text or blob larger than the largest answer, and SQLite's heap for the process bounded,
+//     so that a row SQLite builds before its values can be charged cannot exhaust memory.
 // Each setting is read back. Answers nothing when all took; otherwise "SQLITE_ERROR" naming the
 // setting, and the caller must close the connection unused. What is installed keeps no state of
 // its own, so nothing has to outlive the connection.

@@ -164,6 +164,7 @@ TEST(XDGAutostartAppService, HandMadeEntriesReadAsTheDesktopSeesThem) {
       {"switch in another group only", header + "{exec}\n[Other]\nHidden=true\n", true, true},
       {"another program", header + "Exec=/usr/bin/other\n", false, false},
       {"program in another group", header + "[Other]\n{exec}\n", false, false},
+      {"main group not first", "[Other]\nx=1\n" + header + "{exec}\n", false, false},
       {"link instead of application", "[Desktop Entry]\nType=Link\nName=Quorvel\n{exec}\n", false,
        false},
       {"quote left open", header + "Exec=\"" + sandbox.executable() + "\n", false, false},
@@ -188,6 +189,9 @@ TEST(XDGAutostartAppService, HandMadeEntriesReadAsTheDesktopSeesThem) {
       EXPECT_EQ(decodedExecArguments(after), std::vector<std::string>{sandbox.executable()})
           << row.name << ": replaced by an entry that runs this executable";
       EXPECT_TRUE(service.isEnabled()) << row.name;
+      EXPECT_EQ(after.rfind("[Desktop Entry]", 0), 0u)
+          << row.name << ": the main group comes first, as desktops require\n"
+          << after;
     }
 
     service.setEnabled(false);

@@ -229,6 +229,21 @@ struct InterruptionCase {
   bool transactionStaysOpen;
 };
 
+TEST(SqlHostileStatements, AValueLargerThanAnyAnswerIsRefusedBeforeSQLiteBuildsIt) {
+  SqlChannelHarness sql;
+  std::int64_t id = sql.open(":memory:");
+  FlutterReply reply = sql.call(
+      "query", SqlChannelHarness::statement(id, "SELECT randomblob(?), randomblob(?)",
+                                            {std::int64_t{300} << 20, std::int64_t{300} << 20}));
+  auto* error = std::get_if<FlutterError>(&reply);
+  ASSERT_NE(error, nullptr) << describeReply(reply);
+  EXPECT_EQ(error->code(), "SQLITE_ERROR");
+  EXPECT_EQ(error->message(), "string or blob too big")
+      << "refused by SQLite's own length limit, not after the row was built";
+  FlutterReply next = sql.call("query", SqlChannelHarness::statement(id, "SELECT 1"));
+  EXPECT_TRUE(std::holds_alternative<Value>(next)) << describeReply(next);
+}
+
 TEST(SqlHostileStatements, AnOpenTransactionIsInAKnownStateAfterAStatementIsStopped) {
   const std::vector<InterruptionCase> cases = {
       {"an endless read", "query", kEndless, SQLITE_INTERRUPT, true},
