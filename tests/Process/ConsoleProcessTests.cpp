@@ -40,4 +40,17 @@ TEST(ConsoleProcess, StartsHiddenOrdersFrontSurvivesBadLinesAndExitsAtEndOfInput
   EXPECT_EQ(host.waitForExit(), 0);
 }
 
+TEST(ConsoleProcess, AReaderThatGoesAwayDoesNotEndTheHostBeforeItsInput) {
+  TemporaryDirectory home;
+  ConsoleProcess host(home.path());
+  ASSERT_TRUE(host.request({{"system", "state"}}).contains("result"));
+
+  host.closeOutput();
+  for (int line = 0; line < 100; ++line) {
+    ASSERT_TRUE(host.send(R"({"system": "state"})")) << "the host still reads line " << line;
+  }
+  host.closeInput();
+  EXPECT_EQ(host.waitForExit(), 0) << "ended by its input, not killed by the closed output";
+}
+
 }  // namespace

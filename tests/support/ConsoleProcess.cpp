@@ -49,6 +49,8 @@ ConsoleProcess::ConsoleProcess(const std::string& xdgRoot,
   if (pid_ == 0) {
     ::dup2(toChild[0], STDIN_FILENO);
     ::dup2(fromChild[1], STDOUT_FILENO);
+    // As a shell starts it, whatever this test process ignores.
+    ::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> envp;
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
@@ -66,7 +68,7 @@ ConsoleProcess::ConsoleProcess(const std::string& xdgRoot,
 ConsoleProcess::~ConsoleProcess() {
   closeInput();
   if (!exited_ && pid_ > 0) waitForExit();
-  if (output_ >= 0) ::close(output_);
+  closeOutput();
 }
 
 bool ConsoleProcess::readLine(std::string& line) {
@@ -86,10 +88,14 @@ bool ConsoleProcess::readLine(std::string& line) {
   }
 }
 
+bool ConsoleProcess::send(const std::string& line) {
+  std::string out = line + "\n";
+  return input_ >= 0 && ::write(input_, out.data(), out.size()) == static_cast<ssize_t>(out.size());
+}
+
 std::vector<ConsoleProcess::JSON> ConsoleProcess::exchange(const std::string& line) {
   std::vector<JSON> lines;
-  std::string out = line + "\n";
-  if (::write(input_, out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
+  if (!send(line)) {
     ADD_FAILURE() << "cannot write to the host: " << line;
     return lines;
   }
@@ -107,6 +113,13 @@ std::vector<ConsoleProcess::JSON> ConsoleProcess::exchange(const std::string& li
 ConsoleProcess::JSON ConsoleProcess::request(const JSON& request) {
   auto lines = exchange(request);
   return lines.empty() ? JSON() : lines.back();
+}
+
+void ConsoleProcess::closeOutput() {
+  if (output_ >= 0) {
+    ::close(output_);
+    output_ = -1;
+  }
 }
 
 void ConsoleProcess::closeInput() {

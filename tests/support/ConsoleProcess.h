@@ -33,6 +33,10 @@ class ConsoleProcess {
 
   // Ends the process's standard input.
   void closeInput();
+  // Stops reading the process's standard output, as a reader that goes away does.
+  void closeOutput();
+  // Sends one line without waiting for anything; false when it cannot be written.
+  bool send(const std::string& line);
   // Waits for the process to end; answers its exit status, or -1 when it did not exit normally
   // (a signal) or did not end within 30 seconds (it is then killed).
   int waitForExit();
