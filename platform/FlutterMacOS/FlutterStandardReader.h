@@ -78,12 +78,6 @@ class FlutterStandardReader {
   bool skipValue(int depth);
   // The next value, whole, as a tree of values; `out` is left null when the value is refused.
   bool readValue(Value& out, int depth);
-  // The same, answered; null when refused (see `error()`).
-  Value readValue(int depth) {
-    Value value;
-    readValue(value, depth);
-    return value;
-  }
 
   // The first value of a method call, which must be text: refused with "a method name that is not
   // text" (no position) when it is another well-formed value.
