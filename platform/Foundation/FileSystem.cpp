@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -54,8 +55,13 @@ bool isTemporaryNameFor(std::string_view entry, std::string_view name) {
   return true;
 }
 
-// Removes the regular files beside `path` named `<name>.tmp-XXXXXX`: temporary files of earlier
-// writes that were cut off (a kill, a crash, a power cut) before their rename.
+// How long a temporary file must have been left unchanged to count as stale. A write takes
+// milliseconds; a younger file may belong to a write of another process that is still going on.
+constexpr time_t kStaleTemporaryFileSeconds = 60;
+
+// Removes the regular files beside `path` named `<name>.tmp-XXXXXX` and left unchanged for a
+// minute: temporary files of earlier writes that were cut off (a kill, a crash, a power cut) before
+// their rename.
 void removeStaleTemporaryFiles(const std::string& path) {
   const std::string directory = parentDirectory(path);
   const std::string name = path.substr(path.find_last_of('/') + 1);
@@ -67,11 +73,12 @@ void removeStaleTemporaryFiles(const std::string& path) {
     ::close(descriptor);
     return;
   }
+  const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(entries)) {
     if (!isTemporaryNameFor(entry->d_name, name)) continue;
     struct stat status {};
     if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode)) {
+        S_ISREG(status.st_mode) && now - status.st_mtime >= kStaleTemporaryFileSeconds) {
       ::unlinkat(descriptor, entry->d_name, 0);
     }
   }

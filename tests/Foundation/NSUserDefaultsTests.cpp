@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -167,6 +168,13 @@ TEST(NSUserDefaultsFile, AnEarlierKeptFileIsNotReplaced) {
   EXPECT_TRUE(NSUserDefaults(file.path).boolForKey("UseLightIcon"));
 }
 
+// Makes the file at `path` look as if a write left it an hour ago.
+void leaveAnHourAgo(const std::string& path) {
+  const timespec anHourAgo{::time(nullptr) - 3600, 0};
+  const timespec times[2] = {anHourAgo, anHourAgo};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // A crash between writing the temporary file and renaming it leaves that file beside the
 // defaults; the defaults themselves are the last complete write.
 TEST(NSUserDefaultsFile, IgnoresATemporaryFileLeftByACrash) {
@@ -175,6 +183,7 @@ TEST(NSUserDefaultsFile, IgnoresATemporaryFileLeftByACrash) {
   writeTestFile(file.path, old);
   const std::string stray = file.path + ".tmp-Ab12Cd";
   writeTestFile(stray, propertyList("<key>UseLightIcon</key><false/>").substr(0, 90));
+  leaveAnHourAgo(stray);
 
   NSUserDefaults defaults(file.path);
   EXPECT_TRUE(defaults.boolForKey("UseLightIcon"));
@@ -209,8 +218,12 @@ TEST(NSUserDefaultsFile, RemovesOnlyItsOwnStaleTemporaryFiles) {
       file.path + ".tmp-",
       file.preferences + "/other.plist.tmp-Ab12Cd",
       file.path + ".corrupt",
+      file.path + ".tmp-Fresh1",  // a write of another process, still going on
   };
-  for (const auto& path : stale) writeTestFile(path, "cut off");
+  for (const auto& path : stale) {
+    writeTestFile(path, "cut off");
+    leaveAnHourAgo(path);
+  }
   for (const auto& path : others) writeTestFile(path, "someone else's");
   const std::string folderOfThatName = file.path + ".tmp-Folder";
   const std::string linkOfThatName = file.path + ".tmp-Link01";
